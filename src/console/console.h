@@ -1,0 +1,34 @@
+// The console as the program sees it: a text screen with one colour
+// attribute, formatted output, and (see key_input.h) keys read one at a time.
+// Every message of the run goes to standard output; nothing to standard error.
+#ifndef VELK_CONSOLE_CONSOLE_H_
+#define VELK_CONSOLE_CONSOLE_H_
+
+#include <string_view>
+
+namespace velk::console {
+
+// The character set the console speaks, taken once from the locale.
+enum class Charset { utf8, cp866 };
+Charset charset();
+
+// Sets the text attribute 31 (bright white on blue) and clears the screen,
+// leaving the cursor at the top left. Does nothing when standard output is
+// not a terminal, so that redirected output holds the texts alone.
+void set_up_screen();
+
+// Prints UTF-8 text, converted to the console's character set.
+void print(std::string_view text);
+
+// Formatted output: fmt is UTF-8 text with printf conversions.
+void printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Echoes a typed character, given as its code page 866 code.
+void put_code(unsigned char code);
+
+// Makes everything printed so far visible.
+void flush();
+
+}  // namespace velk::console
+
+#endif  // VELK_CONSOLE_CONSOLE_H_

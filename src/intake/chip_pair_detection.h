@@ -1,0 +1,20 @@
+// Finding the chip pair in the current directory.
+#ifndef VELK_INTAKE_CHIP_PAIR_DETECTION_H_
+#define VELK_INTAKE_CHIP_PAIR_DETECTION_H_
+
+namespace velk {
+
+// Finds which board variant's chip pair lies in the current directory (the
+// AT29C010 pair is tried first; the DS1 chip image alone decides), checks
+// that both chip images have exactly the variant's length, announces them,
+// and sets the variant flag d. Returns with in1 and in2 open on the DS1 and
+// DS2 chip images, rewound; on any failure it stops the run. Without any DS1
+// chip image it prints the help text and stops.
+void detect_chip_pair();
+
+// The help text printed when no chip image is found, line by line.
+extern const char* const help_text[8];
+
+}  // namespace velk
+
+#endif  // VELK_INTAKE_CHIP_PAIR_DETECTION_H_

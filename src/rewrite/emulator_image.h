@@ -1,0 +1,35 @@
+// The emulator image velk3.bin and the end of the run.
+//
+// velk3.bin is the whole ROM in one file, for a console emulator: for every
+// byte pair k, DS2 byte k at offset 2k, then DS1 byte k at offset 2k + 1.
+// It has no header and is exactly twice as long as one chip image.
+#ifndef VELK_REWRITE_EMULATOR_IMAGE_H_
+#define VELK_REWRITE_EMULATOR_IMAGE_H_
+
+#include <cstdint>
+
+namespace velk {
+
+inline constexpr const char* emulator_image_name = "velk3.bin";
+
+// The creation probe, before anything is asked or rewritten: creates
+// velk3.bin empty (or stops the run), then closes every stream slot and
+// sets count to 0.
+void probe_emulator_image();
+
+// Merges the chip pair ds1/ds2 (each chip_image_length bytes) into
+// velk3.bin and returns the number of byte pairs written. The files are
+// closed when it returns; a chip image that cannot be opened, a velk3.bin
+// that cannot be created, a chip image whose length has changed, or a
+// failed write stops the run.
+std::uint32_t write_emulator_image(const char* ds1, const char* ds2,
+                                   std::uint32_t chip_image_length);
+
+// The end of the run: the no-picture end when j is 0 (advice, velk3.bin
+// from the source chip images), otherwise the summary end (velk3.bin from
+// the new chip images); both close with the final line.
+void finish_run();
+
+}  // namespace velk
+
+#endif  // VELK_REWRITE_EMULATOR_IMAGE_H_

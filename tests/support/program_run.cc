@@ -1,0 +1,158 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace velk::test {
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "velk3ris-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  // Tests make files read-only or replace them by directories; undo that.
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+void ScratchFolder::write(const std::string& name, const Bytes& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+Bytes ScratchFolder::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ScratchFolder::exists(const std::string& name) const {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path_ / name, ec));
+}
+
+std::map<std::string, Bytes> ScratchFolder::files() const {
+  std::map<std::string, Bytes> result;
+  for (const auto& entry : fs::directory_iterator(path_)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      const std::string name = entry.path().filename().string();
+      result[name] = read(name);
+    }
+  }
+  return result;
+}
+
+namespace {
+
+bool is_locale_variable(const char* entry) {
+  return std::strncmp(entry, "LANG=", 5) == 0 || std::strncmp(entry, "LC_", 3) == 0 ||
+         std::strncmp(entry, "LANGUAGE=", 9) == 0;
+}
+
+Bytes read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
+  // Standard input and both outputs go through files beside the folder, so
+  // that the folder holds only what the program itself leaves there.
+  const ScratchFolder io;
+  {
+    std::ofstream in(io / "stdin", std::ios::binary);
+    in.write(options.input.data(), static_cast<std::streamsize>(options.input.size()));
+  }
+
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!is_locale_variable(*e)) env_strings.emplace_back(*e);
+  }
+  for (const auto& [name, value] : options.environment) env_strings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::string program = VELK3RIS_PATH;
+  std::vector<std::string> arg_strings = {program};
+  arg_strings.insert(arg_strings.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (auto& s : arg_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const std::string in_path = (io / "stdin").string();
+  const std::string out_path = (io / "stdout").string();
+  const std::string err_path = (io / "stderr").string();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in = ::open(in_path.c_str(), O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+
+  RunResult result;
+  int wstatus = 0;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      result.error_output = "[killed: the run did not end within the time limit]";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.output = read_all(io / "stdout");
+  result.error_output += read_all(io / "stderr");
+  return result;
+}
+
+Bytes chip_image(std::uint32_t length, unsigned seed) {
+  Bytes bytes(length, '\0');
+  for (std::uint32_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<char>((i * 13 + (i >> 9) + seed * 71) & 0xFF);
+  }
+  return bytes;
+}
+
+Bytes interleave(const Bytes& ds2, const Bytes& ds1) {
+  Bytes rom;
+  rom.reserve(ds1.size() * 2);
+  for (std::size_t k = 0; k < ds1.size(); ++k) {
+    rom += ds2[k];
+    rom += ds1[k];
+  }
+  return rom;
+}
+
+}  // namespace velk::test

@@ -1,0 +1,64 @@
+// Running the built program in a scratch folder, for end-to-end tests.
+#ifndef VELK_TESTS_SUPPORT_PROGRAM_RUN_H_
+#define VELK_TESTS_SUPPORT_PROGRAM_RUN_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velk::test {
+
+using Bytes = std::string;
+
+// A fresh, empty folder that is removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  void write(const std::string& name, const Bytes& bytes) const;
+  Bytes read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Every regular file in the folder with its contents.
+  std::map<std::string, Bytes> files() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;     // exit status, or 128 + signal number
+  Bytes output;        // everything written to standard output
+  Bytes error_output;  // everything written to standard error
+};
+
+struct RunOptions {
+  Bytes input;  // standard input, from a file
+  // Extra environment (the locale variables of the test's own environment
+  // are removed first, so a run sees no locale unless one is given here).
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> arguments;
+  int timeout_seconds = 60;
+};
+
+// Runs the built velk3ris in `folder` and waits for it.
+RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& options = {});
+
+// A made-up chip image: a counting pattern holding every byte value, the
+// line-end, end-of-file and 0xFF bytes among them, different per seed.
+Bytes chip_image(std::uint32_t length, unsigned seed);
+
+// The emulator image of a chip pair: DS2 byte, then DS1 byte, per pair.
+Bytes interleave(const Bytes& ds2, const Bytes& ds1);
+
+}  // namespace velk::test
+
+#endif  // VELK_TESTS_SUPPORT_PROGRAM_RUN_H_
