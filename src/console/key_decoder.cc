@@ -1,0 +1,222 @@
+#include "console/key_decoder.h"
+
+namespace velk {
+namespace {
+
+constexpr unsigned char kEsc = 27;
+
+// Scan codes of the keys a terminal sends as sequences.
+constexpr unsigned char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
+                        kPgUp = 73, kPgDn = 81, kInsert = 82, kDelete = 83, kF1 = 59, kF6 = 64,
+                        kF11 = 133, kF12 = 134;
+
+// Scan code of a cursor key by its final letter (A-D, H, F), or 0.
+unsigned char cursor_key(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    default:
+      return 0;
+  }
+}
+
+// Scan code of an "ESC [ n ~" key, or 0.
+unsigned char tilde_key(unsigned n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return kHome;
+    case 4:
+    case 8:
+      return kEnd;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    case 5:
+      return kPgUp;
+    case 6:
+      return kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<unsigned char>(kF1 + n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<unsigned char>(kF6 + n - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::emit(unsigned char code) {
+  if (size_ == sizeof queue_) return;  // cannot happen: the caller drains after every byte
+  queue_[(head_ + size_) % sizeof queue_] = code;
+  ++size_;
+}
+
+void KeyDecoder::emit_extended(unsigned char scan) {
+  emit(0);
+  emit(scan);
+}
+
+bool KeyDecoder::next(unsigned char* code) {
+  if (size_ == 0) return false;
+  *code = queue_[head_];
+  head_ = static_cast<std::uint8_t>((head_ + 1) % sizeof queue_);
+  --size_;
+  return true;
+}
+
+void KeyDecoder::character(unsigned char byte) {
+  if (charset_ == console::Charset::cp866) {
+    emit(byte);
+    return;
+  }
+  char32_t chars[2];
+  const int n = utf8_.feed(byte, chars);
+  for (int i = 0; i < n; ++i) {
+    if (drop_char_) {
+      drop_char_ = false;
+    } else {
+      emit(code_page::unicode_to_cp866(chars[i]));
+    }
+  }
+}
+
+void KeyDecoder::feed(unsigned char byte) {
+  switch (state_) {
+    case State::ground:
+      if (!terminal_) {
+        character(byte);
+      } else if (byte == kEsc && !utf8_.in_sequence()) {
+        state_ = State::escape;
+      } else if (byte == 0 && !utf8_.in_sequence()) {
+        emit_extended(3);  // Ctrl-@, as a PC keyboard reports it
+      } else {
+        character(byte);
+      }
+      return;
+
+    case State::escape:
+      if (byte == '[') {
+        state_ = State::csi;
+        param_ = 0;
+        param_seen_ = param_done_ = odd_ = false;
+      } else if (byte == 'O') {
+        state_ = State::ss3;
+      } else if (byte == kEsc) {
+        emit(kEsc);  // Escape, and ESC again starts the next sequence
+      } else if (byte < 0x20 || byte == 0x7F) {
+        // Escape and then a control key: two keys.
+        emit(kEsc);
+        state_ = State::ground;
+        feed(byte);
+      } else {
+        // Alt and a key: swallowed, all bytes of the character included.
+        state_ = State::ground;
+        if (byte >= 0x80 && charset_ == console::Charset::utf8) {
+          drop_char_ = true;
+          character(byte);
+        }
+      }
+      return;
+
+    case State::csi:
+      if (byte == '[' && !param_seen_ && !odd_) {
+        state_ = State::csi_bracket;
+      } else if (byte >= '0' && byte <= '9') {
+        param_seen_ = true;
+        if (!param_done_ && param_ < 1000) param_ = param_ * 10 + (byte - '0');
+      } else if (byte == ';' || byte == ':') {
+        param_done_ = true;
+      } else if (byte >= 0x20 && byte <= 0x3F) {
+        odd_ = true;  // private markers (? < = >) and intermediates
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::ground;
+        finish_csi(byte);
+      } else {
+        // Not part of any sequence: the sequence is dropped, the byte is a key.
+        state_ = State::ground;
+        feed(byte);
+      }
+      return;
+
+    case State::csi_bracket:
+      state_ = State::ground;
+      if (byte >= 'A' && byte <= 'E') {
+        emit_extended(static_cast<unsigned char>(kF1 + (byte - 'A')));
+      } else if (byte < 0x20 || byte > 0x7E) {
+        feed(byte);
+      }
+      return;
+
+    case State::ss3:
+      state_ = State::ground;
+      if (byte >= 0x20 && byte <= 0x7E) {
+        finish_ss3(byte);
+      } else {
+        feed(byte);
+      }
+      return;
+  }
+}
+
+void KeyDecoder::finish_csi(unsigned char final_byte) {
+  if (odd_) return;
+  if (final_byte == '~') {
+    if (const unsigned char scan = tilde_key(param_)) emit_extended(scan);
+    return;
+  }
+  if (const unsigned char scan = cursor_key(final_byte)) {
+    emit_extended(scan);
+  } else if (final_byte >= 'P' && final_byte <= 'S') {
+    emit_extended(static_cast<unsigned char>(kF1 + (final_byte - 'P')));
+  }
+}
+
+void KeyDecoder::finish_ss3(unsigned char final_byte) {
+  if (const unsigned char scan = cursor_key(final_byte)) {
+    emit_extended(scan);
+  } else if (final_byte >= 'P' && final_byte <= 'S') {
+    emit_extended(static_cast<unsigned char>(kF1 + (final_byte - 'P')));
+  } else if (final_byte == 'M') {
+    emit(13);
+  } else if (final_byte >= 'j' && final_byte <= 'y') {
+    emit(static_cast<unsigned char>(final_byte - 'j' + '*'));  // keypad * + , - . / 0-9
+  }
+}
+
+void KeyDecoder::pause() {
+  if (state_ == State::escape) emit(kEsc);
+  state_ = State::ground;
+}
+
+void KeyDecoder::end() {
+  pause();
+  if (utf8_.reset() && !drop_char_) emit(code_page::unmapped_code);
+  drop_char_ = false;
+}
+
+}  // namespace velk

@@ -1,0 +1,85 @@
+// Turning the bytes a terminal sends into the key codes of a PC keyboard.
+//
+// The dialogue works on the key codes of a PC console in code page 866: one
+// code 1-255 for a character key, and for a cursor, editing or function key
+// two codes, 0 and then the key's scan code. A terminal sends characters in
+// the locale's encoding and those keys as escape sequences; this decoder
+// maps both to that form. It is a pure state machine: bytes go in through
+// feed(), finished key codes come out through next(), and pause() tells it
+// that no further byte came within the escape timeout.
+//
+// Escape sequences recognised (CSI = ESC [, SS3 = ESC O; a CSI sequence may
+// carry parameters such as the modifier in ESC [ 1 ; 5 A, which are ignored):
+//   CSI A / SS3 A  Up 72        CSI B / SS3 B  Down 80
+//   CSI C / SS3 C  Right 77     CSI D / SS3 D  Left 75
+//   CSI H / SS3 H / CSI 1 ~ / CSI 7 ~  Home 71
+//   CSI F / SS3 F / CSI 4 ~ / CSI 8 ~  End 79
+//   CSI 2 ~ Insert 82   CSI 3 ~ Delete 83   CSI 5 ~ PgUp 73   CSI 6 ~ PgDn 81
+//   SS3 P..S / CSI P..S / CSI 11..15 ~ / ESC [ [ A..E (Linux console)  F1-F5 59-63
+//   CSI 17..21 ~  F6-F10 64-68    CSI 23 ~  F11 133    CSI 24 ~  F12 134
+//   SS3 M  keypad Enter 13;  SS3 j..y  keypad * + , - . / 0-9 in application mode
+// Any other sequence is swallowed whole: none of its bytes becomes a key. ESC
+// followed by another character (Alt and a key) is swallowed too. ESC alone,
+// with no byte after it within the timeout, is the Escape key, 27; ESC ESC is
+// one Escape key and the start of another sequence.
+#ifndef VELK_CONSOLE_KEY_DECODER_H_
+#define VELK_CONSOLE_KEY_DECODER_H_
+
+#include <cstdint>
+
+#include "console/code_page.h"
+#include "console/console.h"
+
+namespace velk {
+
+class KeyDecoder {
+ public:
+  // terminal: escape sequences are keys (a terminal); otherwise every
+  // character is a key and nothing is interpreted (a pipe or a file).
+  KeyDecoder(console::Charset charset, bool terminal) : charset_(charset), terminal_(terminal) {}
+
+  void feed(unsigned char byte);
+  // No byte came within the timeout: a lone ESC is the Escape key, a
+  // sequence cut short is dropped.
+  void pause();
+  // The input has ended: whatever is half read is settled as by pause(),
+  // and a character cut short becomes the unmapped code.
+  void end();
+
+  // True while an escape sequence is half read: the caller settles it with
+  // pause() if no byte follows within the timeout. (A character half read
+  // waits for its remaining bytes however long they take.)
+  bool escape_pending() const { return state_ != State::ground; }
+
+  // Takes the next finished key code, 0-255; false when there is none.
+  bool next(unsigned char* code);
+
+ private:
+  enum class State { ground, escape, csi, csi_bracket, ss3 };
+
+  void character(unsigned char byte);
+  void emit(unsigned char code);
+  void emit_extended(unsigned char scan);
+  void finish_csi(unsigned char final_byte);
+  void finish_ss3(unsigned char final_byte);
+
+  console::Charset charset_;
+  bool terminal_;
+  State state_ = State::ground;
+  code_page::Utf8Decoder utf8_;
+  // The first numeric parameter of a CSI sequence (capped), and whether
+  // more than one parameter or odd bytes were seen.
+  unsigned param_ = 0;
+  bool param_seen_ = false;
+  bool param_done_ = false;
+  bool odd_ = false;
+  // The next character decoded belongs to an Alt-key sequence: drop it.
+  bool drop_char_ = false;
+  // Finished codes waiting to be taken: at most a few per byte fed.
+  unsigned char queue_[8] = {};
+  std::uint8_t head_ = 0, size_ = 0;
+};
+
+}  // namespace velk
+
+#endif  // VELK_CONSOLE_KEY_DECODER_H_

@@ -1,0 +1,170 @@
+// Key input on a POSIX terminal, a pipe or a file.
+//
+// Terminal mode while keys are awaited (termios, from the mode found):
+//   c_lflag  &= ~(ECHO | ICANON | IEXTEN)   no echo, no line editing; ISIG stays,
+//                                           so Ctrl-C, Ctrl-\ and Ctrl-Z still act
+//   c_iflag  &= ~(ICRNL | INLCR | IGNCR | IXON)  Enter arrives as 13 (CR), and
+//                                           Ctrl-S / Ctrl-Q are keys, not flow control
+//   c_oflag  unchanged                      output processing (LF -> CR LF) stays
+//   VMIN = 1, VTIME = 0                     a read returns as soon as a byte is there
+// The mode found is put back by an atexit handler, and by handlers of
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT, which then let the signal end the
+// process as it would have. SIGTSTP (Ctrl-Z) puts the mode back, suspends,
+// and on resumption takes the raw mode again.
+#include "console/key_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+namespace velk::console {
+namespace {
+
+// A lone ESC is the Escape key when nothing follows it within this time;
+// terminals send the bytes of one sequence together.
+constexpr int kEscapeTimeoutMs = 100;
+
+termios saved_mode;
+termios raw_mode;
+volatile sig_atomic_t raw_active = 0;
+
+void restore_terminal() {
+  if (raw_active) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode);
+    raw_active = 0;
+  }
+}
+
+void take_raw_mode() {
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode) == 0) raw_active = 1;
+}
+
+extern "C" void on_fatal_signal(int sig) {
+  restore_terminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void install_handler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+extern "C" void on_suspend(int) {
+  const int saved_errno = errno;
+  const bool was_raw = raw_active != 0;
+  restore_terminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  install_handler(SIGTSTP, on_suspend);
+  if (was_raw) take_raw_mode();
+  errno = saved_errno;
+}
+
+void enter_raw_mode() {
+  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
+  raw_mode = saved_mode;
+  raw_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  raw_mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  raw_mode.c_cc[VMIN] = 1;
+  raw_mode.c_cc[VTIME] = 0;
+  std::atexit(restore_terminal);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install_handler(sig, on_fatal_signal);
+  install_handler(SIGTSTP, on_suspend);
+  take_raw_mode();
+}
+
+struct KeySource {
+  bool terminal;
+  KeyDecoder decoder;
+  unsigned char buffer[256] = {};
+  ssize_t pos = 0, len = 0;
+  bool ended = false;
+};
+
+KeySource& key_source() {
+  static KeySource source = [] {
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (terminal) enter_raw_mode();
+    return KeySource{terminal, KeyDecoder(charset(), terminal)};
+  }();
+  return source;
+}
+
+// Waits up to timeout_ms for input; false on a timeout.
+bool input_within(int timeout_ms) {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    const int n = poll(&fd, 1, timeout_ms);
+    if (n >= 0) return n > 0;
+    if (errno != EINTR) return true;  // let the read report it
+  }
+}
+
+// Refills the buffer; false once the input has ended.
+bool refill(KeySource& s) {
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, s.buffer, sizeof s.buffer);
+    if (n > 0) {
+      s.pos = 0;
+      s.len = n;
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return false;  // end of input, or an error (a hung-up terminal)
+  }
+}
+
+}  // namespace
+
+void claim_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd) {
+        dup2(null_fd, fd);
+        close(null_fd);
+      }
+    }
+  }
+}
+
+int read_key() {
+  flush();
+  KeySource& s = key_source();
+  unsigned char code = 0;
+  for (;;) {
+    if (s.decoder.next(&code)) return code;
+    if (s.ended) return -1;
+    if (s.pos == s.len) {
+      if (s.terminal && s.decoder.escape_pending() && !input_within(kEscapeTimeoutMs)) {
+        s.decoder.pause();
+        continue;
+      }
+      if (!refill(s)) {
+        s.decoder.end();
+        s.ended = true;
+        continue;
+      }
+    }
+    s.decoder.feed(s.buffer[s.pos++]);
+  }
+}
+
+}  // namespace velk::console

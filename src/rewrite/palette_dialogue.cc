@@ -1,0 +1,61 @@
+#include "rewrite/palette_dialogue.h"
+
+#include "console/console.h"
+#include "driver/byte_file.h"
+#include "rewrite/chip_pair_layout.h"
+
+namespace velk {
+namespace {
+
+constexpr int kEnter = 13;
+
+// The value of one character of a group; high selects the upper four bits.
+unsigned digit_value(std::uint8_t code, bool high) {
+  unsigned value = 0;
+  if (code >= '0' && code <= '9') {
+    value = code - '0';
+  } else if (code >= 'a' && code <= 'f') {
+    value = code - 'a' + 10u;
+  } else if (code >= 'A' && code <= 'F') {
+    value = code - 'A' + 10u;
+  } else {
+    return code;  // not a hexadecimal character: counts as itself, unshifted
+  }
+  return high ? value << 4 : value;
+}
+
+}  // namespace
+
+std::uint8_t perevod(std::uint8_t aa, std::uint8_t bb) {
+  return static_cast<std::uint8_t>(digit_value(aa, true) + digit_value(bb, false));
+}
+
+bool accepted_key(int code) { return (code >= '0' && code <= '9') || (code >= 'a' && code <= 'f'); }
+
+void palette_dialogue(int n, const ChipStreams& streams, KeyReader read_key) {
+  console::printf("\nВведите коэффициенты палитры для рисунка %d, полученные\n", n);
+  console::print("из программы ImaGenesis <16 групп по 4 символа в каждой>.\n");
+  console::print("Пример: Группа 1 = 0ССС (цифры и латинские буквы)\n");
+
+  for (std::uint8_t x = 1; x <= palette_words; ++x) {
+    console::printf("Группа %u = ", unsigned{x});
+    std::uint8_t sname[4] = {0, 0, 0, 0};
+    for (int p = 0; p < 4;) {
+      const int ch = read_key();
+      if (ch == kEnter) break;  // the rest of the group stays zero
+      if (!accepted_key(ch)) continue;
+      console::put_code(static_cast<unsigned char>(ch));
+      sname[p++] = static_cast<std::uint8_t>(ch);
+    }
+    const std::uint8_t y = perevod(sname[0], sname[1]);
+    read_byte(streams.in1);  // the source byte pair that the word replaces
+    read_byte(streams.in2);
+    write_byte(streams.out2, y);
+    const std::uint8_t z = perevod(sname[2], sname[3]);
+    write_byte(streams.out1, z);
+    // Groups 1-9 take one tab more, so "Введено" stands in the same column.
+    console::printf("%s\tВведено = %02X%02X\n", x < 10 ? "\t" : "", unsigned{y}, unsigned{z});
+  }
+}
+
+}  // namespace velk

@@ -1,0 +1,22 @@
+// The rewrite pass: one walk over the chip pair that writes the new chip
+// images, with every present picture and palette in its slots.
+#ifndef VELK_REWRITE_REWRITE_PASS_H_
+#define VELK_REWRITE_REWRITE_PASS_H_
+
+namespace velk {
+
+struct BoardVariant;
+
+// Opens the source chip images and the present picture files, asks for
+// confirmation (when picture 1 is present), creates the new chip images and
+// walks the regions of the variant in order: runs are copied, picture slots
+// are filled from the picture files, and at each present picture's palette
+// slot the palette dialogue takes its 16 words. Adds 1 to j for each
+// picture replaced. Returns with the streams open; stops the run on the
+// answer No, a file that cannot be opened or created, a file whose length
+// changed since it was checked, or the end of the key input.
+void rewrite_pass(const BoardVariant& variant);
+
+}  // namespace velk
+
+#endif  // VELK_REWRITE_REWRITE_PASS_H_
