@@ -1,7 +1,6 @@
 // The no-picture end, end to end: the advice, velk3.bin merged from the
 // unchanged chip pair, and the failures around velk3.bin.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <string>
@@ -156,31 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 // Output in a CP866 locale is the same text in code page 866 bytes.
-std::string to_cp866(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP866", "UTF-8");
-  std::string in = utf8, out(utf8.size(), '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  std::size_t src_left = in.size(), dst_left = out.size();
-  const std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
-  EXPECT_NE(rc, static_cast<std::size_t>(-1));
-  out.resize(out.size() - dst_left);
-  return out;
-}
-
 TEST(ConsoleCharset, Cp866LocaleGetsCodePage866Bytes) {
-  const ScratchFolder locales;
-  const std::string command =
-      "localedef -i ru_RU -f IBM866 " + (locales / "ru_RU.IBM866").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (Debian package locales) is needed";
   ScratchFolder folder;
   folder.write("G512DS1.bin", chip_image(53788, 7));
   folder.write("G512DS2.bin", chip_image(53788, 8));
 
-  RunOptions options;
-  options.environment = {{"LOCPATH", locales.path().string()}, {"LC_ALL", "ru_RU.IBM866"}};
-  const RunResult r = run_velk3ris(folder.path(), options);
+  const RunResult r = run_velk3ris(folder.path(), {.environment = cp866_locale()});
 
   EXPECT_EQ(r.output, to_cp866(kBanner + kEnd512));
   EXPECT_EQ(r.status, 0);

@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,31 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   result.output = read_all(io / "stdout");
   result.error_output += read_all(io / "stderr");
   return result;
+}
+
+std::vector<std::pair<std::string, std::string>> cp866_locale() {
+  static const ScratchFolder locales;
+  static const bool built = [] {
+    const std::string command =
+        "localedef -i ru_RU -f IBM866 " + (locales / "ru_RU.IBM866").string() + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }();
+  if (!built) throw std::runtime_error("localedef failed: the Debian package locales is needed");
+  return {{"LOCPATH", locales.path().string()}, {"LC_ALL", "ru_RU.IBM866"}};
+}
+
+Bytes to_cp866(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP866", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  std::string in = utf8, out(utf8.size(), '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  std::size_t src_left = in.size(), dst_left = out.size();
+  const std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("text not in code page 866");
+  out.resize(out.size() - dst_left);
+  return out;
 }
 
 Bytes chip_image(std::uint32_t length, unsigned seed) {

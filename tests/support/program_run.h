@@ -41,16 +41,23 @@ struct RunResult {
 };
 
 struct RunOptions {
-  Bytes input;  // standard input, from a file
+  Bytes input = {};  // standard input, from a file
   // Extra environment (the locale variables of the test's own environment
   // are removed first, so a run sees no locale unless one is given here).
-  std::vector<std::pair<std::string, std::string>> environment;
-  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment = {};
+  std::vector<std::string> arguments = {};
   int timeout_seconds = 60;
 };
 
 // Runs the built velk3ris in `folder` and waits for it.
 RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& options = {});
+
+// The environment of a Russian locale in code page 866 (built once with
+// localedef, from Debian's package locales, into a private folder).
+std::vector<std::pair<std::string, std::string>> cp866_locale();
+
+// UTF-8 text in code page 866, by the C library's converter.
+Bytes to_cp866(const std::string& utf8);
 
 // A made-up chip image: a counting pattern holding every byte value, the
 // line-end, end-of-file and 0xFF bytes among them, different per seed.

@@ -1,0 +1,126 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velk {
+namespace {
+
+using Codes = std::vector<int>;
+
+// Feeds `bytes`; a '|' in `pauses` at position i means the escape timeout
+// passes after byte i.
+Codes decode(const std::string& bytes, bool terminal, console::Charset charset,
+             const std::string& pauses = "") {
+  KeyDecoder decoder(charset, terminal);
+  Codes codes;
+  auto drain = [&] {
+    unsigned char code;
+    while (decoder.next(&code)) codes.push_back(code);
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    decoder.feed(static_cast<unsigned char>(bytes[i]));
+    drain();
+    if (i < pauses.size() && pauses[i] == '|') {
+      decoder.pause();
+      drain();
+    }
+  }
+  decoder.end();
+  drain();
+  return codes;
+}
+
+struct Case {
+  const char* title;
+  std::string bytes;
+  Codes codes;
+};
+
+TEST(KeyDecoder, TerminalKeysBecomePcKeyCodes) {
+  const std::vector<Case> cases = {
+      {"plain", "0aF", {'0', 'a', 'F'}},
+      {"enter", "\r", {13}},
+      {"up", "\x1b[A", {0, 72}},
+      {"down ss3", "\x1bOB", {0, 80}},
+      {"right", "\x1b[C", {0, 77}},
+      {"left", "\x1b[D", {0, 75}},
+      {"home", "\x1b[H", {0, 71}},
+      {"home tilde", "\x1b[1~", {0, 71}},
+      {"end", "\x1b[F", {0, 79}},
+      {"end tilde", "\x1b[4~", {0, 79}},
+      {"pgup", "\x1b[5~", {0, 73}},
+      {"pgdn", "\x1b[6~", {0, 81}},
+      {"insert", "\x1b[2~", {0, 82}},
+      {"delete", "\x1b[3~", {0, 83}},
+      {"f1 ss3", "\x1bOP", {0, 59}},
+      {"f4 ss3", "\x1bOS", {0, 62}},
+      {"f1 linux", "\x1b[[A", {0, 59}},
+      {"f5 linux", "\x1b[[E", {0, 63}},
+      {"f5", "\x1b[15~", {0, 63}},
+      {"f6", "\x1b[17~", {0, 64}},
+      {"f10", "\x1b[21~", {0, 68}},
+      {"f11", "\x1b[23~", {0, 133}},
+      {"f12", "\x1b[24~", {0, 134}},
+      {"ctrl up", "\x1b[1;5A", {0, 72}},
+      {"shift f1", "\x1b[1;2P", {0, 59}},
+      {"keypad enter", "\x1bOM", {13}},
+      {"keypad 5", "\x1bOu", {'5'}},
+      {"unknown csi swallowed", "\x1b[99~x", {'x'}},
+      {"private csi swallowed", "\x1b[?25hx", {'x'}},
+      {"unknown ss3 swallowed", "\x1bOZx", {'x'}},
+      {"alt key swallowed",
+       "\x1b"
+       "ab",
+       {'b'}},
+      {"alt cyrillic swallowed",
+       "\x1b\xD1\x82"
+       "b",
+       {'b'}},
+      {"esc esc then sequence", "\x1b\x1b[A", {27, 0, 72}},
+      {"esc then enter", "\x1b\r", {27, 13}},
+      {"sequence cut by control", "\x1b[1\r", {13}},
+      {"long parameters stay swallowed", "\x1b[" + std::string(500, '9') + "~a", {'a'}},
+      {"utf8 te", "\xD1\x82", {226}},
+      {"utf8 box", "\xE2\x94\xAC", {194}},
+      {"utf8 es", "\xD0\xA1", {145}},
+      {"not in cp866", "\xE2\x82\xAC", {'?'}},
+      {"broken utf8",
+       "\xD1"
+       "a",
+       {'?', 'a'}},
+      {"nul is ctrl-@", std::string("\0", 1), {0, 3}},
+      {"esc at the end of input", "\x1b", {27}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes, true, console::Charset::utf8), c.codes) << c.title;
+  }
+}
+
+TEST(KeyDecoder, EscapeAloneIsEscapeOnceTheTimeoutPasses) {
+  EXPECT_EQ(decode("\x1b"
+                   "a",
+                   true, console::Charset::utf8, "|"),
+            (Codes{27, 'a'}));
+  // A sequence cut short by the timeout is dropped, not typed.
+  EXPECT_EQ(decode("\x1b[1a", true, console::Charset::utf8, "  |"), (Codes{'a'}));
+}
+
+TEST(KeyDecoder, PipedInputIsTakenCharacterByCharacter) {
+  EXPECT_EQ(decode("\x1b[A\n\r", false, console::Charset::utf8), (Codes{27, '[', 'A', 10, 13}));
+  EXPECT_EQ(decode("\xD1\x82\xD1", false, console::Charset::utf8), (Codes{226, '?'}));
+  EXPECT_EQ(decode(std::string("\0\xE2", 2), false, console::Charset::cp866), (Codes{0, 226}));
+}
+
+TEST(KeyDecoder, Cp866TerminalBytesAreCodes) {
+  EXPECT_EQ(decode("\xE2\xC2\x91", true, console::Charset::cp866), (Codes{226, 194, 145}));
+  EXPECT_EQ(decode("\x1b\xE2"
+                   "a",
+                   true, console::Charset::cp866),
+            (Codes{'a'}));
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,374 @@
+// The rewrite, end to end through pipes: the question, the progress output,
+// the palette dialogues, the summary, and every byte of the new chip images
+// and of velk3.bin.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/board.h"
+#include "support/program_run.h"
+#include "support/texts.h"
+
+namespace velk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kQuestion010 = "\nПроизвести замену рисунков <Y/N>? ";
+const std::string kQuestion512 = "\nПроизвести замену рисунка 1 <Y/N>? ";
+
+std::string progress(int k) { return "\nОбработка рисунка " + std::to_string(k) + ", подождите"; }
+
+std::string head(const SlotPositions& layout, const std::set<int>& pictures) {
+  std::string text = kBanner + found_pair(layout.chips, layout.ds1, layout.ds2, layout.length);
+  for (int k : pictures) {
+    if (k <= layout.pictures) text += found_picture(k);
+  }
+  return text;
+}
+
+struct RewriteCase {
+  const char* title;
+  const SlotPositions* layout;
+  std::set<int> pictures;
+  std::string answer;    // the keys answering the question; none is asked when empty
+  std::string progress;  // what the walk prints before the first dialogue
+};
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.title; }
+
+class Rewrite : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(Rewrite, WritesEveryPresentPictureAndPaletteIntoItsSlots) {
+  const RewriteCase& c = GetParam();
+  const SlotPositions& layout = *c.layout;
+  Board board(layout, c.pictures);
+
+  std::string input = c.answer;
+  std::string expected = head(layout, c.pictures);
+  if (!c.answer.empty()) expected += layout.pictures == 1 ? kQuestion512 : kQuestion010;
+  expected += c.progress;
+  std::map<int, Palette> palettes;
+  for (int k : c.pictures) {
+    if (k > layout.pictures) continue;
+    palettes[k] = palette_of(k);
+    input += keys_of(palettes[k]);
+    expected += full_dialogue(k, palettes[k]);
+  }
+  expected += summary(layout, static_cast<int>(palettes.size()));
+
+  const RunResult r = run_velk3ris(board.folder().path(), {.input = input});
+
+  EXPECT_EQ(r.output, expected);
+  EXPECT_EQ(r.status, 0);
+  const auto [ds1, ds2] = board.expected_new_images(palettes);
+  const Bytes new_ds1 = board.folder().read(layout.ds1_new);
+  const Bytes new_ds2 = board.folder().read(layout.ds2_new);
+  EXPECT_EQ(new_ds1.size(), layout.length);
+  EXPECT_EQ(new_ds2.size(), layout.length);
+  EXPECT_TRUE(new_ds1 == ds1) << "DS1 new chip image differs from the expected one";
+  EXPECT_TRUE(new_ds2 == ds2) << "DS2 new chip image differs from the expected one";
+  EXPECT_TRUE(board.folder().read("velk3.bin") == interleave(ds2, ds1));
+  EXPECT_TRUE(board.inputs_unchanged());
+}
+
+const std::string kAllFive =
+    progress(1) + "...." + progress(2) + progress(3) + progress(4) + progress(5);
+
+INSTANTIATE_TEST_SUITE_P(
+    BothVariants, Rewrite,
+    ::testing::Values(
+        RewriteCase{"At29c010AllFive", &kAt29c010, {1, 2, 3, 4, 5}, "y", kAllFive},
+        RewriteCase{"At29c010Only2And4",
+                    &kAt29c010,
+                    {2, 4},
+                    "",
+                    ".." + progress(2) + ".." + progress(4) + ".."},
+        RewriteCase{"At29c010Only5", &kAt29c010, {5}, "", "........" + progress(5)},
+        RewriteCase{"At29c010Only3", &kAt29c010, {3}, "", "...." + progress(3) + "...."},
+        RewriteCase{"At29c010Only1", &kAt29c010, {1}, "Y", progress(1) + "...." + "........"},
+        RewriteCase{"At29c010Pictures1To3",
+                    &kAt29c010,
+                    {1, 2, 3},
+                    "\r",
+                    progress(1) + "...." + progress(2) + progress(3) + "...."},
+        RewriteCase{"At29c010Pictures1To4",
+                    &kAt29c010,
+                    {1, 2, 3, 4},
+                    " ",
+                    progress(1) + "...." + progress(2) + progress(3) + progress(4) + ".."},
+        RewriteCase{"At29c512", &kAt29c512, {1}, "y", progress(1) + "...."},
+        RewriteCase{
+            "At29c512IgnoresPictures2To5", &kAt29c512, {1, 2, 5}, "y", progress(1) + "...."}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// Every key but the four No keys answers Yes, without an echo.
+TEST(Confirmation, EveryOtherKeyAnswersYes) {
+  const std::vector<std::string> yes_keys = {
+      "Y", "y", "\r", "\x1b", " ", "\n", "Т", "1", std::string(1, '\0'), "\xD0\x9D" /* Н */};
+  for (const std::string& key : yes_keys) {
+    Board board(kAt29c512, {1});
+    const Palette palette = palette_of(1);
+    const RunResult r = run_velk3ris(board.folder().path(), {.input = key + keys_of(palette)});
+    EXPECT_EQ(r.output, head(kAt29c512, {1}) + kQuestion512 + progress(1) + "...." +
+                            full_dialogue(1, palette) + summary(kAt29c512, 1))
+        << "key " << ::testing::PrintToString(key);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+struct NoCase {
+  const char* title;
+  const SlotPositions* layout;
+  std::set<int> pictures;
+  std::string key;
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+void PrintTo(const NoCase& c, std::ostream* os) { *os << c.title; }
+
+class AnswerNo : public ::testing::TestWithParam<NoCase> {};
+
+TEST_P(AnswerNo, StopsBeforeAnyNewChipImageAndLeavesAnEmptyVelk3Bin) {
+  const NoCase& c = GetParam();
+  Board board(*c.layout, c.pictures);
+  board.folder().write(c.layout->ds1_new, "from an earlier run");
+  board.folder().write(c.layout->ds2_new, "from an earlier run, too");
+
+  const RunResult r =
+      run_velk3ris(board.folder().path(), {.input = c.key + "0123", .environment = c.environment});
+
+  const bool one_picture = c.layout->pictures == 1;
+  EXPECT_EQ(r.output, head(*c.layout, c.pictures) + (one_picture ? kQuestion512 : kQuestion010) +
+                          "=Нет=\n" + (one_picture ? kStopLine : kFinalLine));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(board.folder().read("velk3.bin"), "");
+  EXPECT_EQ(board.folder().read(c.layout->ds1_new), "from an earlier run");
+  EXPECT_EQ(board.folder().read(c.layout->ds2_new), "from an earlier run, too");
+  EXPECT_TRUE(board.inputs_unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoKeys, AnswerNo,
+                         ::testing::Values(NoCase{"At29c010CapitalN", &kAt29c010, {1, 2}, "N", {}},
+                                           NoCase{"At29c010SmallN", &kAt29c010, {1}, "n", {}},
+                                           NoCase{
+                                               "At29c010CyrillicTe", &kAt29c010, {1, 5}, "т", {}},
+                                           NoCase{"At29c010BoxDrawing", &kAt29c010, {1}, "┬", {}},
+                                           NoCase{"At29c512CapitalN", &kAt29c512, {1}, "N", {}},
+                                           NoCase{"At29c512SmallN", &kAt29c512, {1}, "n", {}},
+                                           NoCase{"At29c512CyrillicTe", &kAt29c512, {1}, "т", {}},
+                                           NoCase{"At29c512BoxDrawing", &kAt29c512, {1}, "┬", {}}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// The dialogue: the key filter, early Enter and type-ahead, in one palette.
+TEST(PaletteDialogue, KeyFilterEarlyEnterAndTypeAhead) {
+  struct Group {
+    std::string keys;  // as typed
+    std::string echo;  // what the dialogue echoes
+    std::uint16_t word;
+  };
+  const std::vector<Group> groups = {
+      {"0ccc", "0ccc", 0x0CCC},
+      {"\r", "", 0x0000},
+      {"1\r", "1", 0x1000},
+      {"12\r", "12", 0x1200},
+      {"123\r", "123", 0x1230},
+      {"abc\r", "abc", 0xABC0},
+      {"fff\r", "fff", 0xFFF0},
+      {"000f", "000f", 0x000F},
+      {"aCc5e", "ac5e", 0xAC5E},
+      // Refused: capitals, space, Backspace, Tab, Escape, g-z, line feed,
+      // Cyrillic letters (the example's С among them) and other codes.
+      {"ABCDEF \b\t\x1bgz\nСтЁ\x7f\xE2\x82\xAC"
+       "9\r",
+       "9", 0x9000},
+      {"0ССС\r", "0", 0x0000},
+      {"1234", "1234", 0x1234},
+      {"\r", "", 0x0000},  // Enter typed after a full group ends the next one
+      {"beef", "beef", 0xBEEF},
+      {"dead", "dead", 0xDEAD},
+      {"5\r", "5", 0x5000},
+  };
+  Board board(kAt29c512, {1});
+  std::string input = "y";
+  std::string dialogue = dialogue_header(1);
+  Palette palette{};
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    input += groups[g].keys;
+    dialogue += group_line(static_cast<int>(g + 1), groups[g].echo, groups[g].word);
+    palette[g] = groups[g].word;
+  }
+
+  const RunResult r = run_velk3ris(board.folder().path(), {.input = input});
+
+  EXPECT_EQ(r.output, head(kAt29c512, {1}) + kQuestion512 + progress(1) + "...." + dialogue +
+                          summary(kAt29c512, 1));
+  EXPECT_EQ(r.status, 0);
+  const auto [ds1, ds2] = board.expected_new_images({{1, palette}});
+  EXPECT_TRUE(board.folder().read("G512DS11.bin") == ds1);
+  EXPECT_TRUE(board.folder().read("G512DS22.bin") == ds2);
+}
+
+TEST(PaletteDialogue, Cp866LocaleTakesCodePage866Keys) {
+  {
+    // т is byte 0xE2 in code page 866: No.
+    Board board(kAt29c512, {1});
+    const RunResult r =
+        run_velk3ris(board.folder().path(), {.input = "\xE2", .environment = cp866_locale()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with(to_cp866("=Нет=\n" + kStopLine)));
+  }
+  {
+    // The UTF-8 bytes of т are two other code page 866 codes: Yes, then refused.
+    Board board(kAt29c512, {1});
+    const RunResult r =
+        run_velk3ris(board.folder().path(),
+                     {.input = "\xD1\x82" + keys_of(palette_of(1)), .environment = cp866_locale()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, to_cp866(head(kAt29c512, {1}) + kQuestion512 + progress(1) + "...." +
+                                 full_dialogue(1, palette_of(1)) + summary(kAt29c512, 1)));
+  }
+}
+
+// When the key input ends, the run stops: no palette is ever made up.
+struct EndCase {
+  const char* title;
+  const SlotPositions* layout;
+  std::set<int> pictures;
+  std::string input;
+  std::string expected_tail;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.title; }
+
+const std::string kEndOfInput =
+    "\nВвод с клавиатуры закончился раньше, чем были введены все данные.\n" + kStopLine;
+
+class EndOfInput : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndOfInput, StopsWithAMessage) {
+  const EndCase& c = GetParam();
+  Board board(*c.layout, c.pictures);
+  const RunResult r = run_velk3ris(board.folder().path(), {.input = c.input});
+  EXPECT_EQ(r.output, head(*c.layout, c.pictures) + c.expected_tail);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(board.inputs_unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EndOfInput,
+    ::testing::Values(EndCase{"AtTheQuestion", &kAt29c512, {1}, "", kQuestion512 + kEndOfInput},
+                      EndCase{"InTheMiddleOfAGroup",
+                              &kAt29c512,
+                              {1},
+                              "y12",
+                              kQuestion512 + progress(1) + "...." + dialogue_header(1) +
+                                  "Группа 1 = 12" + kEndOfInput},
+                      EndCase{"AfterRefusedKeysOnly",
+                              &kAt29c010,
+                              {2},
+                              "\n\n\n\n",
+                              ".." + progress(2) + "......" + dialogue_header(2) +
+                                  "Группа 1 = " + kEndOfInput},
+                      EndCase{"BeforeTheSecondPicture",
+                              &kAt29c010,
+                              {1, 3},
+                              "y" + keys_of(palette_of(1)),
+                              kQuestion010 + progress(1) + "...." + ".." + progress(3) + "...." +
+                                  full_dialogue(1, palette_of(1)) + dialogue_header(3) +
+                                  "Группа 1 = " + kEndOfInput}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// New chip images that cannot be created.
+TEST(NewChipImages, Ds1NotCreatableStopsBeforeWriting) {
+  Board board(kAt29c010, {2});
+  fs::create_directory(board.folder() / "G010DS11.bin");
+  const RunResult r = run_velk3ris(board.folder().path());
+  EXPECT_EQ(r.output, head(kAt29c010, {2}) + "Нельзя создать файл <G010DS11.bin>\n" + kStopLine);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(board.folder().exists("G010DS22.bin"));
+  EXPECT_EQ(board.folder().read("velk3.bin"), "");
+}
+
+TEST(NewChipImages, Ds2NotCreatableLeavesAnEmptyDs1Image) {
+  for (const SlotPositions* layout : {&kAt29c010, &kAt29c512}) {
+    Board board(*layout, {1});
+    fs::create_directory(board.folder() / layout->ds2_new);
+    const RunResult r = run_velk3ris(board.folder().path(), {.input = "y"});
+    EXPECT_EQ(r.output, head(*layout, {1}) + (layout->pictures == 1 ? kQuestion512 : kQuestion010) +
+                            "Нельзя создать файл <" + layout->ds2_new + ">\n" + kStopLine);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(board.folder().read(layout->ds1_new), "");
+    EXPECT_TRUE(board.inputs_unchanged());
+  }
+}
+
+TEST(NewChipImages, AFullDiskIsNeverReportedAsSuccess) {
+  Board board(kAt29c010, {4});
+  fs::create_symlink("/dev/full", board.folder() / "G010DS22.bin");
+  const RunResult r = run_velk3ris(board.folder().path(), {.input = keys_of(palette_of(4))});
+  EXPECT_EQ(r.output, head(kAt29c010, {4}) + "......" + progress(4) + ".." +
+                          full_dialogue(4, palette_of(4)) +
+                          "Ошибка записи в файл <G010DS22.bin>\n" + kStopLine);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(board.folder().read("velk3.bin"), "");
+}
+
+// The picture intake refuses a picture file of the wrong length.
+struct IntakeCase {
+  const char* title;
+  const SlotPositions* layout;
+  std::vector<std::pair<int, long>> pictures;  // picture, length
+  std::string expected;                        // after the chip pair lines
+};
+void PrintTo(const IntakeCase& c, std::ostream* os) { *os << c.title; }
+
+class PictureIntake : public ::testing::TestWithParam<IntakeCase> {};
+
+TEST_P(PictureIntake, StopsOnAWrongLength) {
+  const IntakeCase& c = GetParam();
+  ScratchFolder folder;
+  folder.write(c.layout->ds1, chip_image(c.layout->length, 1));
+  folder.write(c.layout->ds2, chip_image(c.layout->length, 2));
+  for (const auto& [k, length] : c.pictures) {
+    folder.write(picture_name(k), Bytes(static_cast<std::size_t>(length), '\x1A'));
+  }
+  const auto before = folder.files();
+  const RunResult r = run_velk3ris(folder.path());
+  EXPECT_EQ(r.output,
+            kBanner + found_pair(c.layout->chips, c.layout->ds1, c.layout->ds2, c.layout->length) +
+                c.expected);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(folder.files(), before) << "the intake must write nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongLengths, PictureIntake,
+    ::testing::Values(IntakeCase{"EmptyRis1",
+                                 &kAt29c010,
+                                 {{1, 0}},
+                                 wrong_length("ris1.bin", 0, 38400) + kStopLine},
+                      IntakeCase{"Ris1OneByteShortOnAt29c512",
+                                 &kAt29c512,
+                                 {{1, 38399}},
+                                 wrong_length("ris1.bin", 38399, 38400) + kStopLine},
+                      IntakeCase{"Ris4OneByteLongAfterPictures1To3",
+                                 &kAt29c010,
+                                 {{1, 38400}, {3, 38400}, {4, 38401}, {5, 7}},
+                                 found_picture(1) + found_picture(3) +
+                                     wrong_length("ris4.bin", 38401, 38400) + kStopLine}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(PictureIntake, At29c512IgnoresAWrongRis2) {
+  ScratchFolder folder;
+  folder.write("G512DS1.bin", chip_image(53788, 1));
+  folder.write("G512DS2.bin", chip_image(53788, 2));
+  folder.write("ris2.bin", "short");
+  const RunResult r = run_velk3ris(folder.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("Рисунок 1 не был найден"), std::string::npos);
+  EXPECT_FALSE(folder.exists("G512DS11.bin"));
+}
+
+}  // namespace
+}  // namespace velk::test
