@@ -10,6 +10,7 @@
 
 #include "support/board.h"
 #include "support/program_run.h"
+#include "support/pty_session.h"
 #include "support/texts.h"
 
 namespace velk::test {
@@ -369,6 +370,90 @@ TEST(PictureIntake, At29c512IgnoresAWrongRis2) {
   EXPECT_NE(r.output.find("Рисунок 1 не был найден"), std::string::npos);
   EXPECT_FALSE(folder.exists("G512DS11.bin"));
 }
+
+}  // namespace
+}  // namespace velk::test
+
+namespace velk::test {
+namespace {
+
+// Files that change while the program waits for keys: the run stops with a
+// message naming the file, and never reports a new chip image or velk3.bin
+// of the wrong length as made.
+struct ChangeCase {
+  const char* title;
+  bool at_question;  // change while the question waits, else at picture 2's dialogue
+  void (*change)(const ScratchFolder&);
+  std::string after;  // output after the wait point
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.title; }
+
+template <int kLength>
+void resize_ris2(const ScratchFolder& folder) {
+  Bytes bytes = folder.read("ris2.bin");
+  bytes.resize(kLength, '\x01');
+  folder.write("ris2.bin", bytes);  // the same file, emptied and rewritten
+}
+
+template <int kLength, int kChip>
+void resize_chip_image(const ScratchFolder& folder) {
+  const std::string name = kChip == 1 ? "G010DS1.bin" : "G010DS2.bin";
+  Bytes bytes = folder.read(name);
+  bytes.resize(kLength, '\x01');
+  folder.write(name, bytes);
+}
+
+class FilesChangedWhileWaiting : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FilesChangedWhileWaiting, StopNamingTheFile) {
+  const ChangeCase& c = GetParam();
+  Board board(kAt29c010, {1, 2});
+  PtySession pty(board.folder().path(), {{"LC_ALL", "C.UTF-8"}});
+  const std::string keys = "y" + keys_of(palette_of(1));
+  if (c.at_question) {
+    ASSERT_TRUE(pty.wait_for(kQuestion010));
+  } else {
+    pty.send(keys);
+    ASSERT_TRUE(pty.wait_for(dialogue_header(2)));
+  }
+  c.change(board.folder());
+  pty.send(c.at_question ? keys + keys_of(palette_of(2)) : keys_of(palette_of(2)));
+  EXPECT_EQ(pty.wait_exit(), 1);
+  EXPECT_EQ(pty.output_since_wait(), c.after + kStopLine);
+  EXPECT_EQ(pty.output().find("Создан файл"), std::string::npos);
+}
+
+const std::string kWalkTo2 = progress(1) + "...." + progress(2);
+const std::string kBothDialogues =
+    kWalkTo2 + "......" + full_dialogue(1, palette_of(1)) + full_dialogue(2, palette_of(2));
+const std::string kSecondDialogue =
+    full_dialogue(2, palette_of(2)).substr(dialogue_header(2).size());
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheQuestionOrInADialogue, FilesChangedWhileWaiting,
+    ::testing::Values(ChangeCase{"PictureShorter", true, resize_ris2<100>,
+                                 kWalkTo2 + wrong_length("ris2.bin", 100, 38400)},
+                      ChangeCase{"PictureLonger", true, resize_ris2<38401>,
+                                 kWalkTo2 + wrong_length("ris2.bin", 38401, 38400)},
+                      ChangeCase{"PictureRemoved", true,
+                                 [](const ScratchFolder& f) { fs::remove(f / "ris2.bin"); },
+                                 "Нельзя открыть файл <ris2.bin>\n"},
+                      ChangeCase{"Ds1Shorter", true, resize_chip_image<1000, 1>,
+                                 progress(1) + "." + wrong_length("G010DS1.bin", 1000, 130924)},
+                      ChangeCase{"Ds2Longer", true, resize_chip_image<130925, 2>,
+                                 kBothDialogues + wrong_length("G010DS2.bin", 130925, 130924)},
+                      ChangeCase{"NewDs1ImageRemoved", false,
+                                 [](const ScratchFolder& f) { fs::remove(f / "G010DS11.bin"); },
+                                 kSecondDialogue + "\nЗаменено: 2 рисунка" +
+                                     "Нельзя открыть файл <G010DS11.bin>\n"},
+                      ChangeCase{"Velk3BinReplacedByADirectory", false,
+                                 [](const ScratchFolder& f) {
+                                   fs::remove(f / "velk3.bin");
+                                   fs::create_directory(f / "velk3.bin");
+                                 },
+                                 kSecondDialogue + "\nЗаменено: 2 рисунка" +
+                                     "Нельзя создать файл <velk3.bin>\n"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace
 }  // namespace velk::test

@@ -18,18 +18,9 @@
 namespace velk {
 namespace {
 
-// Large enough to keep the byte-at-a-time walks cheap, small enough that the
-// ten streams of a run stay well under a megabyte.
-constexpr std::size_t kStreamBuffer = 64 * 1024;
-
-std::FILE* with_buffer(std::FILE* stream) {
-  if (stream != nullptr) std::setvbuf(stream, nullptr, _IOFBF, kStreamBuffer);
-  return stream;
-}
-
 #if defined(_WIN32)
 
-std::FILE* open_exact(const char* name) { return with_buffer(std::fopen(name, "rb")); }
+std::FILE* open_exact(const char* name) { return std::fopen(name, "rb"); }
 
 #else
 
@@ -49,7 +40,7 @@ std::FILE* open_descriptor(const char* name, int flags, bool (*acceptable)(mode_
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   std::FILE* stream = ::fdopen(fd, mode);
   if (stream == nullptr) ::close(fd);
-  return with_buffer(stream);
+  return stream;
 }
 
 bool regular(mode_t mode) { return S_ISREG(mode); }
@@ -87,7 +78,7 @@ std::FILE* open_for_reading(const char* name) {
 
 std::FILE* create_for_writing(const char* name) {
 #if defined(_WIN32)
-  return with_buffer(std::fopen(name, "wb"));
+  return std::fopen(name, "wb");
 #else
   return open_descriptor(name, O_WRONLY | O_CREAT | O_TRUNC, regular_or_device, "wb");
 #endif

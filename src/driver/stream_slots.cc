@@ -28,16 +28,24 @@ bool close_slot(StreamSlot& slot) {
 
 }  // namespace
 
+namespace {
+
+bool fill_slot(StreamSlot& slot, std::FILE* stream, const char* written_name) {
+  slot.stream = stream;
+  slot.written_name = stream != nullptr ? written_name : nullptr;
+  if (stream == nullptr) return false;
+  std::setvbuf(stream, slot.buffer, _IOFBF, StreamSlot::buffer_size);
+  return true;
+}
+
+}  // namespace
+
 bool open_slot(StreamSlot& slot, const char* name) {
-  slot.stream = open_for_reading(name);
-  slot.written_name = nullptr;
-  return !slot.empty();
+  return fill_slot(slot, open_for_reading(name), nullptr);
 }
 
 bool create_slot(StreamSlot& slot, const char* name) {
-  slot.stream = create_for_writing(name);
-  slot.written_name = slot.empty() ? nullptr : name;
-  return !slot.empty();
+  return fill_slot(slot, create_for_writing(name), name);
 }
 
 void fclq() {

@@ -8,15 +8,22 @@
 #ifndef VELK_DRIVER_STREAM_SLOTS_H_
 #define VELK_DRIVER_STREAM_SLOTS_H_
 
+#include <cstddef>
 #include <cstdio>
 
 namespace velk {
 
 struct StreamSlot {
+  // Large enough that the byte-at-a-time walks make few system calls, small
+  // enough that a run's streams stay well under a megabyte.
+  static constexpr std::size_t buffer_size = 32 * 1024;
+
   std::FILE* stream = nullptr;
   // The file's name as the messages show it; set for slots opened for
   // writing, whose failed writes are reported when the slot is closed.
   const char* written_name = nullptr;
+
+  char buffer[buffer_size];
 
   bool empty() const { return stream == nullptr; }
 };
