@@ -432,26 +432,26 @@ const std::string kSecondDialogue =
 INSTANTIATE_TEST_SUITE_P(
     AtTheQuestionOrInADialogue, FilesChangedWhileWaiting,
     ::testing::Values(ChangeCase{"PictureShorter", true, resize_ris2<100>,
-                                 kWalkTo2 + wrong_length("ris2.bin", 100, 38400)},
+                                 kWalkTo2 + "\n" + wrong_length("ris2.bin", 100, 38400)},
                       ChangeCase{"PictureLonger", true, resize_ris2<38401>,
-                                 kWalkTo2 + wrong_length("ris2.bin", 38401, 38400)},
+                                 kWalkTo2 + "\n" + wrong_length("ris2.bin", 38401, 38400)},
                       ChangeCase{"PictureRemoved", true,
                                  [](const ScratchFolder& f) { fs::remove(f / "ris2.bin"); },
-                                 "Нельзя открыть файл <ris2.bin>\n"},
+                                 "\nНельзя открыть файл <ris2.bin>\n"},
                       ChangeCase{"Ds1Shorter", true, resize_chip_image<1000, 1>,
-                                 progress(1) + "." + wrong_length("G010DS1.bin", 1000, 130924)},
+                                 progress(1) + ".\n" + wrong_length("G010DS1.bin", 1000, 130924)},
                       ChangeCase{"Ds2Longer", true, resize_chip_image<130925, 2>,
                                  kBothDialogues + wrong_length("G010DS2.bin", 130925, 130924)},
                       ChangeCase{"NewDs1ImageRemoved", false,
                                  [](const ScratchFolder& f) { fs::remove(f / "G010DS11.bin"); },
-                                 kSecondDialogue + "\nЗаменено: 2 рисунка" +
+                                 kSecondDialogue + "\nЗаменено: 2 рисунка\n" +
                                      "Нельзя открыть файл <G010DS11.bin>\n"},
                       ChangeCase{"Velk3BinReplacedByADirectory", false,
                                  [](const ScratchFolder& f) {
                                    fs::remove(f / "velk3.bin");
                                    fs::create_directory(f / "velk3.bin");
                                  },
-                                 kSecondDialogue + "\nЗаменено: 2 рисунка" +
+                                 kSecondDialogue + "\nЗаменено: 2 рисунка\n" +
                                      "Нельзя создать файл <velk3.bin>\n"}),
     [](const auto& info) { return std::string(info.param.title); });
 

@@ -51,7 +51,14 @@ Charset charset_from_locale() {
 #endif
 }
 
-void write_out(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+// Whether the last byte written ended a line; the screen starts on one.
+bool at_line_start = true;
+
+void write_out(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  at_line_start = bytes.back() == '\n';
+}
 
 }  // namespace
 
@@ -94,12 +101,17 @@ void printf(const char* fmt, ...) {
 
 void put_code(unsigned char code) {
   if (charset() == Charset::cp866 || code < 0x80) {
-    std::fputc(code, stdout);
+    const char byte = static_cast<char>(code);
+    write_out(std::string_view(&byte, 1));
     return;
   }
   std::string utf8;
   code_page::append_utf8(utf8, code_page::cp866_to_unicode(code));
   write_out(utf8);
+}
+
+void start_line() {
+  if (!at_line_start) write_out("\n");
 }
 
 void flush() { std::fflush(stdout); }

@@ -26,6 +26,11 @@ void printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Echoes a typed character, given as its code page 866 code.
 void put_code(unsigned char code);
 
+// Starts a new line unless the last thing printed ended one. For the
+// messages of failures met in the middle of a line (after a progress line,
+// a prompt or the replaced-picture line).
+void start_line();
+
 // Makes everything printed so far visible.
 void flush();
 

@@ -58,6 +58,7 @@ void fclq() {
     slot.written_name = nullptr;
   }
   if (failures == 0) return;
+  console::start_line();
   for (std::size_t i = 0; i < failures; ++i) {
     console::printf("Ошибка записи в файл <%s>\n", failed[i]);
   }

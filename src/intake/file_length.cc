@@ -20,6 +20,7 @@ void stop_wrong_length(const char* name, std::uint64_t measured, std::uint32_t r
 }
 
 void stop_length_changed(const char* name, std::uint32_t required) {
+  console::start_line();
   std::FILE* stream = open_for_reading(name);
   if (stream == nullptr) stop_cannot_open(name);
   const std::uint64_t measured = measure_length(stream);
@@ -28,6 +29,7 @@ void stop_length_changed(const char* name, std::uint32_t required) {
 }
 
 void stop_cannot_open(const char* name) {
+  console::start_line();
   console::printf("Нельзя открыть файл <%s>\n", name);
   stop();
 }

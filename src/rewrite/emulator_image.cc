@@ -11,6 +11,7 @@ namespace velk {
 namespace {
 
 [[noreturn]] void stop_cannot_create_emulator_image() {
+  console::start_line();
   console::printf("Нельзя создать файл <%s>\n", emulator_image_name);
   stop();
 }

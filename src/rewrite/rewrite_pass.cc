@@ -24,7 +24,8 @@ bool answers_no(int code) { return code == 78 || code == 110 || code == 194 || c
 int key_or_stop() {
   const int code = console::read_key();
   if (code < 0) {
-    console::print("\nВвод с клавиатуры закончился раньше, чем были введены все данные.\n");
+    console::start_line();
+    console::print("Ввод с клавиатуры закончился раньше, чем были введены все данные.\n");
     stop();
   }
   return code;
