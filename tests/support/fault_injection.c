@@ -104,13 +104,13 @@ static void before_open(const char* path) {
 
 /* The program opens its files with open(); the C library may reach it under
  * any of these names. */
-#define MODE_ARG                            \
-  mode_t mode = 0;                          \
-  if (flags & (O_CREAT | O_TMPFILE)) {      \
-    va_list args;                           \
-    va_start(args, flags);                  \
-    mode = (mode_t)va_arg(args, int);       \
-    va_end(args);                           \
+#define MODE_ARG                       \
+  mode_t mode = 0;                     \
+  if (flags & (O_CREAT | O_TMPFILE)) { \
+    va_list args;                      \
+    va_start(args, flags);             \
+    mode = (mode_t)va_arg(args, int);  \
+    va_end(args);                      \
   }
 
 int open(const char* path, int flags, ...) {

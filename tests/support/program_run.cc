@@ -85,8 +85,16 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   }
 
   std::vector<std::string> env_strings;
+  auto overridden = [&](const char* entry) {
+    for (const auto& [name, value] : options.environment) {
+      if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') {
+        return true;
+      }
+    }
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e) {
-    if (!is_locale_variable(*e)) env_strings.emplace_back(*e);
+    if (!is_locale_variable(*e) && !overridden(*e)) env_strings.emplace_back(*e);
   }
   for (const auto& [name, value] : options.environment) env_strings.push_back(name + "=" + value);
   std::vector<char*> envp;
