@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs every test.
+# Builds and runs every test:
+#   1. clang-format, clang-tidy and cppcheck over the sources
+#   2. each fuzz target for 30 seconds on its kept corpus
+#   3. the end-to-end suite with the program under valgrind memcheck
+#   4. every test, built with warnings as errors, AddressSanitizer and
+#      UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages g++ cmake make libgtest-dev locales
+ensure_packages g++ cmake make libgtest-dev locales valgrind clang libclang-rt-14-dev \
+  clang-format clang-tidy cppcheck
 
+scripts/static-analysis.sh
+fuzz/run.sh -max_total_time=30
+
+echo "== valgrind memcheck"
+cmake -S . -B build-valgrind -DVELK_WERROR=ON -DVELK_SANITIZE=OFF -DVELK_BUILD_TESTS=ON >/dev/null
+cmake --build build-valgrind -j "$(build_jobs)" >/dev/null
+(cd build-valgrind &&
+  VELK_PROGRAM_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+    ctest -j "$(build_jobs)" --timeout 600 --output-on-failure)
+
+echo "== sanitizers"
 cmake -S . -B build-tests -DVELK_WERROR=ON -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON >/dev/null
 cmake --build build-tests -j "$(build_jobs)"
 cd build-tests

@@ -52,7 +52,7 @@ struct FaultCase {
   std::map<std::string, long> outputs;  // output files and their lengths afterwards
   std::string kind = {};
 };
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.title << "_" << c.kind; }
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.title; }
 
 // Pieces of the normal transcripts.
 std::string ds1_found(const SlotPositions& l) {
@@ -528,7 +528,7 @@ long length_of(const ScratchFolder& folder, const std::string& name) {
 
 class FaultInjection : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultInjection, StopsExactlyAndNeverReportsAFailedRunAsDone) {
+TEST_P(FaultInjection, StopsExactlyAndNeverClaimsSuccess) {
   const FaultCase& c = GetParam();
   const Scenario& s = kScenarios[c.scenario];
   Board board(*s.layout, s.pictures);

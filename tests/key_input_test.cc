@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST(Terminal, KeysArriveWithoutEnterAndWithoutEcho) {
   pty.send("2");
   pty.send("\r");  // Enter ends the group
   ASSERT_TRUE(pty.wait_for("\t\tВведено = 1200\n"));
+  ASSERT_TRUE(pty.wait_for("Группа 2 = "));
   EXPECT_NE(pty.output().find("Группа 1 = 12\t\tВведено = 1200\nГруппа 2 = "), std::string::npos);
 
   finish_dialogue(pty);
@@ -134,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST(Terminal, CtrlZSuspendsWithTheTerminalRestoredAndResumesRaw) {
+  if (std::getenv("VELK_PROGRAM_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "valgrind's signal emulation does not stop its guest on SIGTSTP";
+  }
   Board board(kAt29c512, {1});
   PtySession pty(board.folder().path(), kUtf8);
   ASSERT_TRUE(pty.wait_for(kQuestion));

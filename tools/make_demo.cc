@@ -61,7 +61,9 @@ std::string picture_bytes() {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const int tile = (y / 8) * (kWidth / 8) + x / 8;
-      const std::size_t offset = static_cast<std::size_t>(tile * 32 + (y % 8) * 4 + (x % 8) / 2);
+      const int in_tile = (y % 8) * 4 + (x % 8) / 2;
+      const std::size_t offset =
+          static_cast<std::size_t>(tile) * 32 + static_cast<std::size_t>(in_tile);
       const int shift = x % 2 == 0 ? 4 : 0;
       bytes[offset] = static_cast<char>(bytes[offset] | (test_card(x, y) << shift));
     }
@@ -90,7 +92,7 @@ bool write_file(const std::filesystem::path& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo FOLDER\n");
+    (void)std::fprintf(stderr, "usage: make_demo FOLDER\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
       !write_file(folder / velk::at29c010.ds2_source, chip_image_bytes(2, "DS2")) ||
       !write_file(folder / "ris1.bin", picture_bytes()) ||
       !write_file(folder / "ris1.palette", palette)) {
-    std::fprintf(stderr, "make_demo: cannot write into %s\n", folder.string().c_str());
+    (void)std::fprintf(stderr, "make_demo: cannot write into %s\n", folder.string().c_str());
     return 1;
   }
   return 0;

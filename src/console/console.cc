@@ -14,9 +14,11 @@
 // set at all they go out as UTF-8 too.
 #include "console/console.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "console/code_page.h"
@@ -35,10 +37,8 @@ namespace {
 
 bool is_cp866_name(const char* name) {
   static const char* const kNames[] = {"IBM866", "CP866", "866", "CSIBM866", "IBM-866"};
-  for (const char* known : kNames) {
-    if (code_page::ascii_iequal(name, known)) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [name](const char* known) { return code_page::ascii_iequal(name, known); });
 }
 
 Charset charset_from_locale() {
@@ -56,7 +56,8 @@ bool at_line_start = true;
 
 void write_out(std::string_view bytes) {
   if (bytes.empty()) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  // A console that cannot be written to leaves nothing to report the failure on.
+  (void)std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   at_line_start = bytes.back() == '\n';
 }
 
@@ -93,7 +94,7 @@ void printf(const char* fmt, ...) {
   }
   std::string long_text(static_cast<std::size_t>(n) + 1, '\0');
   va_start(args, fmt);
-  std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
+  (void)std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
   va_end(args);
   long_text.pop_back();
   print(long_text);
@@ -114,6 +115,6 @@ void start_line() {
   if (!at_line_start) write_out("\n");
 }
 
-void flush() { std::fflush(stdout); }
+void flush() { (void)std::fflush(stdout); }
 
 }  // namespace velk::console

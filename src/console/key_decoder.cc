@@ -108,15 +108,17 @@ void KeyDecoder::character(unsigned char byte) {
 void KeyDecoder::feed(unsigned char byte) {
   switch (state_) {
     case State::ground:
-      if (!terminal_) {
-        character(byte);
-      } else if (byte == kEsc && !utf8_.in_sequence()) {
-        state_ = State::escape;
-      } else if (byte == 0 && !utf8_.in_sequence()) {
-        emit_extended(3);  // Ctrl-@, as a PC keyboard reports it
-      } else {
-        character(byte);
+      if (terminal_ && !utf8_.in_sequence()) {
+        if (byte == kEsc) {
+          state_ = State::escape;
+          return;
+        }
+        if (byte == 0) {
+          emit_extended(3);  // Ctrl-@, as a PC keyboard reports it
+          return;
+        }
       }
+      character(byte);
       return;
 
     case State::escape:

@@ -50,8 +50,8 @@ void take_raw_mode() {
 
 extern "C" void on_fatal_signal(int sig) {
   restore_terminal();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  (void)signal(sig, SIG_DFL);
+  (void)raise(sig);
 }
 
 void install_handler(int sig, void (*handler)(int)) {
@@ -65,13 +65,14 @@ extern "C" void on_suspend(int) {
   const int saved_errno = errno;
   const bool was_raw = raw_active != 0;
   restore_terminal();
-  signal(SIGTSTP, SIG_DFL);
+  (void)signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  (void)sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  (void)raise(SIGTSTP);  // stops here until SIGCONT, then goes on
+  // cppcheck-suppress unreachableCode
+  (void)sigprocmask(SIG_BLOCK, &tstp, nullptr);
   install_handler(SIGTSTP, on_suspend);
   if (was_raw) take_raw_mode();
   errno = saved_errno;
@@ -84,7 +85,7 @@ void enter_raw_mode() {
   raw_mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   raw_mode.c_cc[VMIN] = 1;
   raw_mode.c_cc[VTIME] = 0;
-  std::atexit(restore_terminal);
+  if (std::atexit(restore_terminal) != 0) return;  // never leave raw mode behind
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install_handler(sig, on_fatal_signal);
   install_handler(SIGTSTP, on_suspend);
   take_raw_mode();
@@ -146,8 +147,9 @@ void claim_standard_streams() {
 }
 
 int read_key() {
-  flush();
+  // Raw mode first: once the prompt is visible, keys must not be echoed.
   KeySource& s = key_source();
+  flush();
   unsigned char code = 0;
   for (;;) {
     if (s.decoder.next(&code)) return code;

@@ -85,7 +85,7 @@ std::FILE* create_for_writing(const char* name) {
 }
 
 void rewind_file(std::FILE* stream) {
-  std::fseek(stream, 0, SEEK_SET);
+  (void)std::fseek(stream, 0, SEEK_SET);
   std::clearerr(stream);
 }
 

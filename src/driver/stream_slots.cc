@@ -34,7 +34,7 @@ bool fill_slot(StreamSlot& slot, std::FILE* stream, const char* written_name) {
   slot.stream = stream;
   slot.written_name = stream != nullptr ? written_name : nullptr;
   if (stream == nullptr) return false;
-  std::setvbuf(stream, slot.buffer, _IOFBF, StreamSlot::buffer_size);
+  (void)std::setvbuf(stream, slot.buffer, _IOFBF, StreamSlot::buffer_size);
   return true;
 }
 

@@ -16,7 +16,7 @@ namespace velk {
 struct StreamSlot {
   // Large enough that the byte-at-a-time walks make few system calls, small
   // enough that a run's streams stay well under a megabyte.
-  static constexpr std::size_t buffer_size = 32 * 1024;
+  static constexpr std::size_t buffer_size = std::size_t{32} * 1024;
 
   std::FILE* stream = nullptr;
   // The file's name as the messages show it; set for slots opened for

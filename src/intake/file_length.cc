@@ -24,7 +24,7 @@ void stop_length_changed(const char* name, std::uint32_t required) {
   std::FILE* stream = open_for_reading(name);
   if (stream == nullptr) stop_cannot_open(name);
   const std::uint64_t measured = measure_length(stream);
-  std::fclose(stream);
+  (void)std::fclose(stream);
   stop_wrong_length(name, measured, required);
 }
 

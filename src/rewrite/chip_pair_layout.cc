@@ -1,5 +1,6 @@
 #include "rewrite/chip_pair_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -53,10 +54,11 @@ const BoardVariant at29c512 = {
 const BoardVariant& board_variant(std::uint8_t d) { return d == 1 ? at29c512 : at29c010; }
 
 const Region& BoardVariant::region(RegionKind kind, int picture) const {
-  for (const Region& r : regions) {
-    if (r.kind == kind && r.picture == picture) return r;
-  }
-  std::abort();  // asked for a slot the variant does not have
+  const auto found = std::find_if(regions.begin(), regions.end(), [&](const Region& r) {
+    return r.kind == kind && r.picture == picture;
+  });
+  if (found == regions.end()) std::abort();  // asked for a slot the variant does not have
+  return *found;
 }
 
 }  // namespace velk

@@ -16,9 +16,6 @@ namespace {
 // A copy loop prints a dot after each pair whose index is a multiple of this.
 constexpr std::uint32_t kDotEvery = 10000;
 
-// The keys that answer No: N, n, and in code page 866 ┬ (194) and т (226).
-bool answers_no(int code) { return code == 78 || code == 110 || code == 194 || code == 226; }
-
 // Reads a key for the question or the dialogue; the end of the key input
 // stops the run, so that no answer and no palette is ever made up.
 int key_or_stop() {
@@ -128,6 +125,8 @@ void create_new_chip_image(StreamSlot& slot, const char* name) {
 void print_progress_line(int k) { console::printf("\nОбработка рисунка %d, подождите", k); }
 
 }  // namespace
+
+bool answers_no(int code) { return code == 78 || code == 110 || code == 194 || code == 226; }
 
 void rewrite_pass(const BoardVariant& variant) {
   if (!open_slot(slots.in1, variant.ds1_source)) stop_cannot_open(variant.ds1_source);

@@ -7,6 +7,10 @@ namespace velk {
 
 struct BoardVariant;
 
+// Whether a key answers No to the confirmation question: N, n, and in code
+// page 866 ┬ (194) and т (226). Every other key is Yes.
+bool answers_no(int code);
+
 // Opens the source chip images and the present picture files, asks for
 // confirmation (when picture 1 is present), creates the new chip images and
 // walks the regions of the variant in order: runs are copied, picture slots

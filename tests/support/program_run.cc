@@ -75,6 +75,17 @@ Bytes read_all(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command;
+  if (const char* wrapper = std::getenv("VELK_PROGRAM_WRAPPER")) {
+    std::istringstream words(wrapper);
+    for (std::string word; words >> word;) command.push_back(word);
+  }
+  command.emplace_back(VELK3RIS_PATH);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
 RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   // Standard input and both outputs go through files beside the folder, so
   // that the folder holds only what the program itself leaves there.
@@ -101,9 +112,8 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::string program = VELK3RIS_PATH;
-  std::vector<std::string> arg_strings = {program};
-  arg_strings.insert(arg_strings.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> arg_strings = program_command(options.arguments);
+  const std::string program = arg_strings.front();
   std::vector<char*> argv;
   for (auto& s : arg_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -121,7 +131,7 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execve(program.c_str(), argv.data(), envp.data());
+    ::execvpe(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
 

@@ -49,6 +49,11 @@ struct RunOptions {
   int timeout_seconds = 60;
 };
 
+// The command line that starts velk3ris with `arguments`: the program, or,
+// when VELK_PROGRAM_WRAPPER is set (say to "valgrind --error-exitcode=99"),
+// the program under that wrapper.
+std::vector<std::string> program_command(const std::vector<std::string>& arguments = {});
+
 // Runs the built velk3ris in `folder` and waits for it.
 RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& options = {});
 

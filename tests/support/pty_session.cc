@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/program_run.h"
+
 extern char** environ;
 
 namespace velk::test {
@@ -55,8 +57,10 @@ PtySession::PtySession(const std::filesystem::path& folder,
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program = VELK3RIS_PATH;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> command = program_command();
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   // Like a login shell with job control: a session leader owns the
   // terminal and starts the program as the foreground job in a process group
@@ -78,7 +82,7 @@ PtySession::PtySession(const std::filesystem::path& folder,
       tcsetpgrp(STDIN_FILENO, getpid());
       ::signal(SIGTTOU, SIG_DFL);
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::execve(program.c_str(), argv, envp.data());
+      ::execvpe(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     setpgid(job, job);

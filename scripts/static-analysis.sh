@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# clang-format, clang-tidy and cppcheck over the sources; any finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/ensure-packages.sh
+ensure_packages clang-format clang-tidy cppcheck cmake make g++
+
+mapfile -t formatted < <(git ls-files '*.cc' '*.h' '*.cpp' '*.c' 2>/dev/null ||
+  find src tests tools bench fuzz -name '*.cc' -o -name '*.h' -o -name '*.cpp' -o -name '*.c')
+echo "== clang-format (${#formatted[@]} files)"
+clang-format --dry-run -Werror "${formatted[@]}"
+
+mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc)
+echo "== clang-tidy (${#program[@]} files)"
+cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELK_BUILD_TESTS=OFF >/dev/null
+printf '%s\n' "${program[@]}" |
+  xargs -P "$(build_jobs)" -n 1 clang-tidy -p build-tidy --quiet 2>/dev/null
+
+echo "== cppcheck"
+cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
+  --error-exitcode=1 --quiet -I src src tools
+echo "static analysis: clean"
