@@ -25,10 +25,13 @@ struct Scenario {
 };
 
 // A: AT29C010 with pictures 1 and 2; B: AT29C512 with its picture;
-// C and D: the same boards without pictures.
-const Scenario kScenarios[] = {
-    {&kAt29c010, {1, 2}}, {&kAt29c512, {1}}, {&kAt29c010, {}}, {&kAt29c512, {}}};
-enum { A, B, C, D };
+// C and D: the same boards without pictures; E: AT29C010 with all five.
+const Scenario kScenarios[] = {{&kAt29c010, {1, 2}},
+                               {&kAt29c512, {1}},
+                               {&kAt29c010, {}},
+                               {&kAt29c512, {}},
+                               {&kAt29c010, {1, 2, 3, 4, 5}}};
+enum { A, B, C, D, E };
 
 std::string keys_for(const Scenario& s) {
   std::string keys = s.pictures.count(1) ? "y" : "";
@@ -97,6 +100,11 @@ const std::string D0 = B0 + kAdvice512;
 std::string emulator_line(long bytes) {
   return "\nСоздан файл <velk3.bin> длиной " + std::to_string(bytes) + " байтов для эмулятора.\n";
 }
+
+const std::string E0 = A0 + found_picture(1) + found_picture(2) + found_picture(3);
+const std::string E1 = E0 + found_picture(4) + found_picture(5);
+const std::string E2 = E1 + "\nПроизвести замену рисунков <Y/N>? ";
+const std::string E3 = E2 + progress(1) + "...." + progress(2) + progress(3);
 
 const std::string S = kStopLine;
 const std::map<std::string, long> kNoOutputA = {
@@ -502,6 +510,45 @@ const std::vector<FaultCase> kCases = {
      D0 + write_failed("velk3.bin") + S,
      1,
      outputs_b(kAbsent, kAbsent, kAbsent)},
+
+    // AT29C010 with all five pictures: pictures 3 to 5.
+    {"Ris4AtTheIntake",
+     E,
+     "ris4.bin",
+     1,
+     {"short"},
+     E0 + wrong_length("ris4.bin", 19200, 38400) + S,
+     1,
+     kNoOutputA},
+    {"Ris5AtTheIntake",
+     E,
+     "ris5.bin",
+     1,
+     {"dir"},
+     E0 + found_picture(4) + "\nПроизвести замену рисунков <Y/N>? " + progress(1) + "...." +
+         progress(2) + progress(3) + progress(4) + ".." + full_dialogue(1, palette_of(1)) +
+         full_dialogue(2, palette_of(2)) + full_dialogue(3, palette_of(3)) +
+         full_dialogue(4, palette_of(4)) + summary(kAt29c010, 4),
+     0,
+     outputs_a(L010, L010, 2 * L010)},
+    {"Ris3AtTheRewrite",
+     E,
+     "ris3.bin",
+     2,
+     {"short"},
+     E3 + "\n" + wrong_length("ris3.bin", 19200, 38400) + S,
+     1,
+     outputs_a(72140 + 9600, 72140 + 9600, 0)},
+    {"Ris4AtTheRewrite",
+     E,
+     "ris4.bin",
+     2,
+     {"long"},
+     E3 + progress(4) + "\n" + wrong_length("ris4.bin", 38401, 38400) + S,
+     1,
+     outputs_a(110540, 110540, 0)},
+    {"Ris5AtTheRewrite", E, "ris5.bin", 2, unreadable(), E2 + "\n" + cannot_open("ris5.bin") + S, 1,
+     outputs_a(kAbsent, kAbsent, 0)},
 };
 
 std::vector<FaultCase> every_kind() {
