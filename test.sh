@@ -3,13 +3,14 @@
 #   1. clang-format, clang-tidy and cppcheck over the sources
 #   2. each fuzz target for 30 seconds on its kept corpus
 #   3. the end-to-end suite with the program under valgrind memcheck
-#   4. every test, built with warnings as errors, AddressSanitizer and
+#   4. the Windows program, cross-built, through the end-to-end suite under Wine
+#   5. every test, built with warnings as errors, AddressSanitizer and
 #      UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make libgtest-dev locales valgrind clang libclang-rt-14-dev \
-  clang-format clang-tidy cppcheck
+  clang-format clang-tidy cppcheck g++-mingw-w64-x86-64 wine wine64
 
 scripts/static-analysis.sh
 fuzz/run.sh -max_total_time=30
@@ -21,8 +22,12 @@ cmake --build build-valgrind -j "$(build_jobs)" >/dev/null
   VELK_PROGRAM_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
     ctest -j "$(build_jobs)" --timeout 600 --output-on-failure)
 
-echo "== sanitizers"
 cmake -S . -B build-tests -DVELK_WERROR=ON -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON >/dev/null
 cmake --build build-tests -j "$(build_jobs)"
+
+echo "== Windows program under Wine"
+scripts/test-windows.sh
+
+echo "== sanitizers"
 cd build-tests
 ctest --output-on-failure -j "$(build_jobs)"

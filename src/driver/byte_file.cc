@@ -9,7 +9,9 @@
 
 #include "console/code_page.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,18 @@ namespace {
 
 #if defined(_WIN32)
 
-std::FILE* open_exact(const char* name) { return std::fopen(name, "rb"); }
+// Only a regular file opens for reading: a directory or a device in its
+// place counts as a file that cannot be opened.
+std::FILE* open_exact(const char* name) {
+  std::FILE* stream = std::fopen(name, "rb");
+  if (stream == nullptr) return nullptr;
+  struct _stat64 st {};
+  if (_fstat64(_fileno(stream), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    (void)std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
 
 #else
 

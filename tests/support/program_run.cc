@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,8 @@ std::vector<std::string> program_command(const std::vector<std::string>& argumen
     std::istringstream words(wrapper);
     for (std::string word; words >> word;) command.push_back(word);
   }
-  command.emplace_back(VELK3RIS_PATH);
+  const char* program = std::getenv("VELK3RIS_PROGRAM");
+  command.emplace_back(program != nullptr ? program : VELK3RIS_PATH);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
@@ -91,8 +93,9 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   // that the folder holds only what the program itself leaves there.
   const ScratchFolder io;
   {
+    const Bytes input = program_speaks_cp866() ? to_cp866(options.input, '?') : options.input;
     std::ofstream in(io / "stdin", std::ios::binary);
-    in.write(options.input.data(), static_cast<std::streamsize>(options.input.size()));
+    in.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
 
   std::vector<std::string> env_strings;
@@ -152,6 +155,7 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.output = read_all(io / "stdout");
+  if (program_speaks_cp866()) result.output = from_cp866(result.output);
   result.error_output += read_all(io / "stderr");
   return result;
 }
@@ -167,18 +171,47 @@ std::vector<std::pair<std::string, std::string>> cp866_locale() {
   return {{"LOCPATH", locales.path().string()}, {"LC_ALL", "ru_RU.IBM866"}};
 }
 
-Bytes to_cp866(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP866", "UTF-8");
+namespace {
+
+// Converts with the C library's iconv; a character the target lacks becomes
+// `replacement`, or is an error when that is 0.
+Bytes convert(const char* to, const char* from, const std::string& text, char replacement) {
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  std::string in = utf8, out(utf8.size(), '\0');
+  std::string in = text, out(text.size() * 4 + 4, '\0');
   char* src = in.data();
   char* dst = out.data();
   std::size_t src_left = in.size(), dst_left = out.size();
-  const std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+  while (src_left > 0) {
+    if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1)) break;
+    if (replacement == 0 || errno != EILSEQ) {
+      iconv_close(cd);
+      throw std::runtime_error(std::string("text not convertible to ") + to);
+    }
+    // Skip one whole UTF-8 character of the input and put the replacement.
+    std::size_t skip = 1;
+    while (skip < src_left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+    src += skip;
+    src_left -= skip;
+    *dst++ = replacement;
+    --dst_left;
+  }
   iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("text not in code page 866");
   out.resize(out.size() - dst_left);
   return out;
+}
+
+}  // namespace
+
+Bytes to_cp866(const std::string& utf8, char replacement) {
+  return convert("CP866", "UTF-8", utf8, replacement);
+}
+
+Bytes from_cp866(const Bytes& cp866) { return convert("UTF-8", "CP866", cp866, 0); }
+
+bool program_speaks_cp866() {
+  const char* charset = std::getenv("VELK_PROGRAM_CHARSET");
+  return charset != nullptr && std::string(charset) == "cp866";
 }
 
 Bytes chip_image(std::uint32_t length, unsigned seed) {

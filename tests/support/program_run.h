@@ -49,9 +49,10 @@ struct RunOptions {
   int timeout_seconds = 60;
 };
 
-// The command line that starts velk3ris with `arguments`: the program, or,
-// when VELK_PROGRAM_WRAPPER is set (say to "valgrind --error-exitcode=99"),
-// the program under that wrapper.
+// The command line that starts velk3ris with `arguments`: the program built
+// here, or VELK3RIS_PROGRAM when it is set (the Windows build, say), under
+// VELK_PROGRAM_WRAPPER when that is set ("valgrind --error-exitcode=99",
+// "wine").
 std::vector<std::string> program_command(const std::vector<std::string>& arguments = {});
 
 // Runs the built velk3ris in `folder` and waits for it.
@@ -61,8 +62,16 @@ RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& op
 // localedef, from Debian's package locales, into a private folder).
 std::vector<std::pair<std::string, std::string>> cp866_locale();
 
-// UTF-8 text in code page 866, by the C library's converter.
-Bytes to_cp866(const std::string& utf8);
+// UTF-8 text in code page 866, by the C library's converter; a character
+// the code page lacks becomes `replacement` (or is an error when it is 0).
+Bytes to_cp866(const std::string& utf8, char replacement = 0);
+Bytes from_cp866(const Bytes& cp866);
+
+// Whether the program under test reads and writes code page 866 whatever
+// the locale (VELK_PROGRAM_CHARSET=cp866: the Windows build with redirected
+// input and output). Then run_velk3ris converts its input from UTF-8 and its
+// output back to UTF-8, so that the same expectations hold.
+bool program_speaks_cp866();
 
 // A made-up chip image: a counting pattern holding every byte value, the
 // line-end, end-of-file and 0xFF bytes among them, different per seed.

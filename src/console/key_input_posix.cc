@@ -11,8 +11,6 @@
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT, which then let the signal end the
 // process as it would have. SIGTSTP (Ctrl-Z) puts the mode back, suspends,
 // and on resumption takes the raw mode again.
-#include "console/key_input.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +23,7 @@
 
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/key_input.h"
 
 namespace velk::console {
 namespace {

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program, build-windows/velk3ris.exe, statically
+# linked, with Debian's MinGW-w64.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/ensure-packages.sh
+ensure_packages g++-mingw-w64-x86-64 cmake make
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF -DVELK_WERROR=ON >/dev/null
+cmake --build build-windows -j "$(build_jobs)" --target velk3ris >/dev/null
+echo "built build-windows/velk3ris.exe"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests that drive the program through pipes, and the
+# console tests, against the Windows program under Wine (headless: a console
+# program needs no display). Needs the native test build in build-tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/ensure-packages.sh
+ensure_packages wine wine64
+scripts/build-windows.sh
+# Wine's prefix is made once (it takes a while) and kept in the build folder.
+export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
+[ -d "$WINEPREFIX" ] || { echo "making the Wine prefix"; wineboot --init >/dev/null 2>&1 || true; }
+export VELK3RIS_PROGRAM="$PWD/build-windows/velk3ris.exe" VELK_PROGRAM_WRAPPER=wine
+# Pipes: the Windows program reads and writes code page 866 when redirected.
+VELK_PROGRAM_CHARSET=cp866 VELK_PROPERTY_RUNS=40 build-tests/tests/end_to_end_tests \
+  --gtest_brief=1 --gtest_filter='EveryRefusal/*:*NoPictureEnd*:Velk3Bin/*:BothVariants/*:Confirmation.*:NoKeys/*:PaletteDialogue.KeyFilter*:Keys/*:NewChipImages.*:WrongLengths/*:PictureIntake.*:WholeRunProperty.*'
+# The console, on Wine's console over a pseudo-terminal.
+build-tests/tests/end_to_end_tests --gtest_brief=1 --gtest_filter='WindowsConsole.*'
