@@ -10,7 +10,8 @@ mapfile -t formatted < <(git ls-files '*.cc' '*.h' '*.cpp' '*.c' 2>/dev/null ||
 echo "== clang-format (${#formatted[@]} files)"
 clang-format --dry-run -Werror "${formatted[@]}"
 
-mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc)
+# The Windows files are checked by the cross build (-Werror), not here.
+mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc | grep -v "_windows\.cc$")
 echo "== clang-tidy (${#program[@]} files)"
 cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELK_BUILD_TESTS=OFF >/dev/null
 printf '%s\n' "${program[@]}" |
