@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAdvice010 =
-    "\nРисунки 1-5 не были найдены в текущей папке.\n"
-    "Скопируйте файлы рисунков для ВЕЛК-3 <ris1.bin>-<ris5.bin>\n"
-    "в текущую папку и запустите еще раз настоящую программу.\n";
-const std::string kAdvice512 =
-    "\nРисунок 1 не был найден в текущей папке.\n"
-    "Скопируйте файл рисунка экрана для ВЕЛК-3 <ris1.bin>\n"
-    "в текущую папку и запустите еще раз настоящую программу.\n";
-
-std::string emulator_line(unsigned long bytes) {
-  return "\nСоздан файл <velk3.bin> длиной " + std::to_string(bytes) + " байтов для эмулятора.\n";
-}
-
 struct NoPictureCase {
   const char* title;
   const char* ds1_on_disk;

@@ -62,7 +62,6 @@ std::string ds1_found(const SlotPositions& l) {
   return "*** ВЕЛК-3 НА БАЗЕ МИКРОСХЕМ " + l.chips + " ***\nОбнаружен файл <" + l.ds1 +
          "> длиной " + std::to_string(l.length) + " байтов\n";
 }
-std::string progress(int k) { return "\nОбработка рисунка " + std::to_string(k) + ", подождите"; }
 std::string cannot_open(const std::string& name) { return "Нельзя открыть файл <" + name + ">\n"; }
 std::string cannot_create(const std::string& name) {
   return "Нельзя создать файл <" + name + ">\n";
@@ -87,19 +86,8 @@ const std::string B3 = B2 + progress(1) + "....";
 const std::string B4 = B3 + full_dialogue(1, palette_of(1));
 const std::string B5 = B4 + "\nЗаменен: 1 рисунок";
 
-const std::string kAdvice010 =
-    "\nРисунки 1-5 не были найдены в текущей папке.\n"
-    "Скопируйте файлы рисунков для ВЕЛК-3 <ris1.bin>-<ris5.bin>\n"
-    "в текущую папку и запустите еще раз настоящую программу.\n";
-const std::string kAdvice512 =
-    "\nРисунок 1 не был найден в текущей папке.\n"
-    "Скопируйте файл рисунка экрана для ВЕЛК-3 <ris1.bin>\n"
-    "в текущую папку и запустите еще раз настоящую программу.\n";
 const std::string C0 = A0 + kAdvice010;
 const std::string D0 = B0 + kAdvice512;
-std::string emulator_line(long bytes) {
-  return "\nСоздан файл <velk3.bin> длиной " + std::to_string(bytes) + " байтов для эмулятора.\n";
-}
 
 const std::string E0 = A0 + found_picture(1) + found_picture(2) + found_picture(3);
 const std::string E1 = E0 + found_picture(4) + found_picture(5);

@@ -60,12 +60,8 @@ TEST(Terminal, KeysArriveWithoutEnterAndWithoutEcho) {
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_TRUE(pty.output().ends_with(kFinalLine));
   EXPECT_TRUE(same_settings(pty.settings(), pty.settings_before()));
-  const Bytes ds2 = board.folder().read("G512DS22.bin");
-  const Bytes ds1 = board.folder().read("G512DS11.bin");
-  EXPECT_EQ(ds2[52684], '\x12');
-  EXPECT_EQ(ds1[52684], '\x00');
-  EXPECT_EQ(ds2[52685], '\xAB');
-  EXPECT_EQ(ds1[52685], '\xCD');
+  EXPECT_EQ(board.written_word(1, 0), 0x1200);
+  EXPECT_EQ(board.written_word(1, 1), 0xABCD);
 }
 
 TEST(Terminal, ExtendedKeyAnswersYesAndItsSecondCodeGoesToGroup1) {

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 const std::string kQuestion010 = "\nПроизвести замену рисунков <Y/N>? ";
 const std::string kQuestion512 = "\nПроизвести замену рисунка 1 <Y/N>? ";
 
-std::string progress(int k) { return "\nОбработка рисунка " + std::to_string(k) + ", подождите"; }
-
 std::string head(const SlotPositions& layout, const std::set<int>& pictures) {
   std::string text = kBanner + found_pair(layout.chips, layout.ds1, layout.ds2, layout.length);
   for (int k : pictures) {

@@ -39,12 +39,8 @@ TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
   ASSERT_TRUE(pty.wait_for("1200", 30000));
   for (int g = 2; g <= 16; ++g) pty.send("abcd");
   EXPECT_EQ(pty.wait_exit(30000), 0) << pty.output();
-  const Bytes ds2 = board.folder().read("G512DS22.bin");
-  const Bytes ds1 = board.folder().read("G512DS11.bin");
-  EXPECT_EQ(ds2[52684], '\x12');
-  EXPECT_EQ(ds1[52684], '\x00');
-  EXPECT_EQ(ds2[52685], '\xAB');
-  EXPECT_EQ(ds1[52685], '\xCD');
+  EXPECT_EQ(board.written_word(1, 0), 0x1200);
+  EXPECT_EQ(board.written_word(1, 1), 0xABCD);
   EXPECT_EQ(pty.output().find("y1"), std::string::npos) << "the answer must not be echoed";
 }
 

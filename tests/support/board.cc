@@ -67,6 +67,13 @@ std::pair<Bytes, Bytes> Board::expected_new_images(const std::map<int, Palette>&
   return {ds1, ds2};
 }
 
+std::uint16_t Board::written_word(int k, int g) const {
+  const std::uint32_t pair = layout_.palette_first[k - 1] + static_cast<std::uint32_t>(g);
+  const auto high = static_cast<unsigned char>(folder_.read(layout_.ds2_new).at(pair));
+  const auto low = static_cast<unsigned char>(folder_.read(layout_.ds1_new).at(pair));
+  return static_cast<std::uint16_t>(high << 8 | low);
+}
+
 bool Board::inputs_unchanged() const {
   for (const auto& [name, bytes] : inputs_) {
     if (!folder_.exists(name) || folder_.read(name) != bytes) return false;

@@ -57,6 +57,9 @@ class Board {
   // The new chip images a run with these palettes must leave (DS1, DS2).
   std::pair<Bytes, Bytes> expected_new_images(const std::map<int, Palette>& palettes) const;
 
+  // Palette word g (0-15) of picture k as the new chip images hold it.
+  std::uint16_t written_word(int k, int g) const;
+
   // Checks that the inputs are as they were written.
   bool inputs_unchanged() const;
 

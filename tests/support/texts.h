@@ -31,6 +31,25 @@ inline std::string found_pair(const std::string& chips, const std::string& ds1,
          "> длиной " + n + " байтов\n" + "Обнаружен файл <" + ds2 + "> длиной " + n + " байтов\n";
 }
 
+inline const std::string kAdvice010 =
+    "\nРисунки 1-5 не были найдены в текущей папке.\n"
+    "Скопируйте файлы рисунков для ВЕЛК-3 <ris1.bin>-<ris5.bin>\n"
+    "в текущую папку и запустите еще раз настоящую программу.\n";
+inline const std::string kAdvice512 =
+    "\nРисунок 1 не был найден в текущей папке.\n"
+    "Скопируйте файл рисунка экрана для ВЕЛК-3 <ris1.bin>\n"
+    "в текущую папку и запустите еще раз настоящую программу.\n";
+
+// The no-picture end's line on velk3.bin.
+inline std::string emulator_line(unsigned long bytes) {
+  return "\nСоздан файл <velk3.bin> длиной " + std::to_string(bytes) + " байтов для эмулятора.\n";
+}
+
+// The progress line of picture k.
+inline std::string progress(int k) {
+  return "\nОбработка рисунка " + std::to_string(k) + ", подождите";
+}
+
 inline std::string wrong_length(const std::string& name, unsigned long long has,
                                 unsigned long must) {
   return "Неверная длина файла <" + name + "> !\n" + "Имеется " + std::to_string(has) +
