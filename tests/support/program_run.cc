@@ -89,11 +89,16 @@ std::vector<std::string> program_command(const std::vector<std::string>& argumen
 }
 
 RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
+  return run_command(program_command(options.arguments), folder, options, program_speaks_cp866());
+}
+
+RunResult run_command(const std::vector<std::string>& command, const fs::path& folder,
+                      const RunOptions& options, bool cp866) {
   // Standard input and both outputs go through files beside the folder, so
   // that the folder holds only what the program itself leaves there.
   const ScratchFolder io;
   {
-    const Bytes input = program_speaks_cp866() ? to_cp866(options.input, '?') : options.input;
+    const Bytes input = cp866 ? to_cp866(options.input, '?') : options.input;
     std::ofstream in(io / "stdin", std::ios::binary);
     in.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
@@ -115,7 +120,7 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> arg_strings = program_command(options.arguments);
+  std::vector<std::string> arg_strings = command;
   const std::string program = arg_strings.front();
   std::vector<char*> argv;
   for (auto& s : arg_strings) argv.push_back(s.data());
@@ -155,7 +160,7 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.output = read_all(io / "stdout");
-  if (program_speaks_cp866()) result.output = from_cp866(result.output);
+  if (cp866) result.output = from_cp866(result.output);
   result.error_output += read_all(io / "stderr");
   return result;
 }

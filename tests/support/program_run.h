@@ -58,6 +58,12 @@ std::vector<std::string> program_command(const std::vector<std::string>& argumen
 // Runs the built velk3ris in `folder` and waits for it.
 RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& options = {});
 
+// Runs `command` (the program first) in `folder` and waits for it; with
+// `cp866`, the input is converted to code page 866 and the output back.
+// options.arguments is not used here.
+RunResult run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
+                      const RunOptions& options = {}, bool cp866 = false);
+
 // The environment of a Russian locale in code page 866 (built once with
 // localedef, from Debian's package locales, into a private folder).
 std::vector<std::pair<std::string, std::string>> cp866_locale();

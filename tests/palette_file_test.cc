@@ -1,0 +1,56 @@
+#include "palette_file.h"
+
+#include <gtest/gtest.h>
+
+#include "md_colour.h"
+
+namespace velk::img {
+namespace {
+
+TEST(PaletteFile, WritesTheKeysTheDialogueTakes) {
+  Palette p{};
+  p[0] = 0x0EEE;
+  p[15] = 0x0A0C;
+  const std::string text = format_palette(p);
+  EXPECT_EQ(text.substr(0, 5), "0eee\n");
+  EXPECT_EQ(text.substr(75), "0a0c\n");
+  std::string error;
+  EXPECT_EQ(parse_palette(text, &error), p);
+}
+
+TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
+  const std::string good = format_palette(Palette{});
+  const std::vector<std::string> bad = {
+      "",
+      good.substr(0, 75),           // 15 lines
+      good + "0000\n",              // 17 lines
+      "0EEE\n" + good.substr(5),    // a capital: refused by the dialogue
+      "0ee\n" + good.substr(5),     // three characters
+      "0eeg\n" + good.substr(5),    // not hexadecimal
+      "0eee\r\n" + good.substr(5),  // a carriage return
+  };
+  for (const std::string& text : bad) {
+    std::string error;
+    EXPECT_FALSE(parse_palette(text, &error)) << text;
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  EXPECT_TRUE(parse_palette(good.substr(0, 79), &error)) << "the last line feed may be missing";
+}
+
+TEST(MdColour, WordsAndColours) {
+  EXPECT_EQ(word_to_rgb(0x0EEE), (Rgb{255, 255, 255}));
+  EXPECT_EQ(word_to_rgb(0x000E), (Rgb{255, 0, 0}));
+  EXPECT_EQ(word_to_rgb(0x0E00), (Rgb{0, 0, 255}));
+  for (int r = 0; r < 8; ++r) {
+    for (int g = 0; g < 8; ++g) {
+      for (int b = 0; b < 8; ++b) {
+        const auto word = static_cast<std::uint16_t>(b << 9 | g << 5 | r << 1);
+        EXPECT_EQ(rgb_to_word(word_to_rgb(word)), word);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velk::img

@@ -1,0 +1,98 @@
+#include "firmware_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "console/code_page.h"
+
+namespace velk::img {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_name(const std::string& a, const char* b) { return code_page::ascii_iequal(a, b); }
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    *error = path + ": no such file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<Firmware> read_firmware(const std::string& path, std::string* error) {
+  auto bytes = read_file(path, error);
+  if (!bytes) return std::nullopt;
+  Firmware firmware;
+  for (const BoardVariant* v : {&at29c010, &at29c512}) {
+    if (bytes->size() == 2 * static_cast<std::size_t>(v->chip_image_length)) {
+      // The emulator image: DS2 byte k at offset 2k, DS1 byte k at 2k + 1.
+      firmware.variant = v;
+      for (std::size_t k = 0; k < v->chip_image_length; ++k) {
+        firmware.ds2 += (*bytes)[2 * k];
+        firmware.ds1 += (*bytes)[2 * k + 1];
+      }
+      return firmware;
+    }
+  }
+  const fs::path given(path);
+  const std::string name = given.filename().string();
+  for (const BoardVariant* v : {&at29c010, &at29c512}) {
+    const char* pairs[2][2] = {{v->ds1_source, v->ds2_source}, {v->ds1_new, v->ds2_new}};
+    for (const auto& pair : pairs) {
+      const int side = same_name(name, pair[0]) ? 0 : same_name(name, pair[1]) ? 1 : -1;
+      if (side < 0) continue;
+      if (bytes->size() != v->chip_image_length) {
+        *error = path + ": " + std::to_string(bytes->size()) + " bytes, a chip image of the " +
+                 v->chips + " board has " + std::to_string(v->chip_image_length);
+        return std::nullopt;
+      }
+      auto partner = read_file((given.parent_path() / pair[1 - side]).string(), error);
+      if (!partner) return std::nullopt;
+      if (partner->size() != v->chip_image_length) {
+        *error = std::string(pair[1 - side]) + ": " + std::to_string(partner->size()) +
+                 " bytes, should be " + std::to_string(v->chip_image_length);
+        return std::nullopt;
+      }
+      firmware.variant = v;
+      firmware.ds1 = side == 0 ? std::move(*bytes) : std::move(*partner);
+      firmware.ds2 = side == 0 ? std::move(*partner) : std::move(*bytes);
+      return firmware;
+    }
+  }
+  *error = path + ": neither a chip image (G010DS1.bin, G512DS11.bin, ...) nor velk3.bin";
+  return std::nullopt;
+}
+
+std::string picture_of(const Firmware& firmware, int k) {
+  const Region& slot = firmware.variant->region(RegionKind::picture_slot, k);
+  std::string picture(picture_file_length, '\0');
+  for (std::uint32_t i = 0; i < slot.pairs; ++i) {
+    picture[2 * i] = firmware.ds2[slot.first_pair + i];
+    picture[2 * i + 1] = firmware.ds1[slot.first_pair + i];
+  }
+  return picture;
+}
+
+Palette palette_of(const Firmware& firmware, int k) {
+  const Region& slot = firmware.variant->region(RegionKind::palette_slot, k);
+  Palette palette{};
+  for (std::uint32_t g = 0; g < slot.pairs; ++g) {
+    const auto high = static_cast<unsigned char>(firmware.ds2[slot.first_pair + g]);
+    const auto low = static_cast<unsigned char>(firmware.ds1[slot.first_pair + g]);
+    palette[g] = static_cast<std::uint16_t>(high << 8 | low);
+  }
+  return palette;
+}
+
+}  // namespace velk::img

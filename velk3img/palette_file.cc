@@ -1,0 +1,50 @@
+#include "palette_file.h"
+
+#include <cstdio>
+
+namespace velk::img {
+
+std::string format_palette(const Palette& palette) {
+  std::string text;
+  for (std::uint16_t word : palette) {
+    char line[8];
+    std::snprintf(line, sizeof line, "%04x\n", static_cast<unsigned>(word));
+    text += line;
+  }
+  return text;
+}
+
+std::optional<Palette> parse_palette(std::string_view text, std::string* error) {
+  Palette palette{};
+  std::size_t line = 0, at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view word =
+        text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+    if (line == palette.size()) {
+      *error = "more than 16 lines";
+      return std::nullopt;
+    }
+    unsigned value = 0;
+    bool good = word.size() == 4;
+    for (char c : word) {
+      const bool digit = c >= '0' && c <= '9', letter = c >= 'a' && c <= 'f';
+      good = good && (digit || letter);
+      value = value * 16 + static_cast<unsigned>(digit ? c - '0' : c - 'a' + 10);
+    }
+    if (!good) {
+      *error = "line " + std::to_string(line + 1) +
+               " is not four small hexadecimal characters (0-9, a-f)";
+      return std::nullopt;
+    }
+    palette[line++] = static_cast<std::uint16_t>(value);
+  }
+  if (line != palette.size()) {
+    *error = "it has " + std::to_string(line) + " lines, not 16";
+    return std::nullopt;
+  }
+  return palette;
+}
+
+}  // namespace velk::img

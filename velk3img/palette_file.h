@@ -1,0 +1,22 @@
+// A palette file, risN.palette: 16 lines, each the four small hexadecimal
+// characters of one palette word in group order. These are exactly the keys
+// the palette dialogue takes, so the file can be typed or piped into it.
+#ifndef VELK3IMG_PALETTE_FILE_H_
+#define VELK3IMG_PALETTE_FILE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "md_colour.h"
+
+namespace velk::img {
+
+std::string format_palette(const Palette& palette);
+
+// The palette of a file's text, or nullopt with *error saying what is wrong.
+std::optional<Palette> parse_palette(std::string_view text, std::string* error);
+
+}  // namespace velk::img
+
+#endif  // VELK3IMG_PALETTE_FILE_H_

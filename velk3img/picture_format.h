@@ -1,0 +1,32 @@
+// A picture file as the generator's firmware holds it: 320 x 240 picture
+// elements of 4 bits (a palette index), as 1200 Mega Drive tiles of 8 x 8.
+// A tile is 32 bytes, 4 bytes a line from the top, the left element in the
+// high four bits. Tiles follow in rows of 40 from the top left, or (the
+// other order such files use) in columns of 30.
+#ifndef VELK3IMG_PICTURE_FORMAT_H_
+#define VELK3IMG_PICTURE_FORMAT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk::img {
+
+inline constexpr int screen_width = 320;
+inline constexpr int screen_height = 240;
+
+enum class TileOrder { rows, columns };
+
+// Palette indices 0-15, row after row from the top left.
+using Indices = std::vector<std::uint8_t>;
+
+// The 38400 bytes of a picture file.
+std::string pack_picture(const Indices& indices, TileOrder order);
+
+// The indices of a picture file's 38400 bytes.
+Indices unpack_picture(std::string_view bytes, TileOrder order);
+
+}  // namespace velk::img
+
+#endif  // VELK3IMG_PICTURE_FORMAT_H_

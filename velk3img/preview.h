@@ -1,0 +1,23 @@
+// Pictures as the generator shows them: a PNG, or 24-bit colour half
+// blocks on a terminal.
+#ifndef VELK3IMG_PREVIEW_H_
+#define VELK3IMG_PREVIEW_H_
+
+#include <string>
+
+#include "md_colour.h"
+#include "picture_format.h"
+
+namespace velk::img {
+
+// The PNG file of the picture in its palette's colours, 320 x 240.
+std::string preview_png(const Indices& indices, const Palette& palette);
+
+// The picture drawn `columns` characters wide with "▀" and 24-bit colour
+// escape sequences (ESC [ 38;2;R;G;B m for the upper half, ESC [ 48;2;R;G;B m
+// for the lower half), each line ending with ESC [ 0 m.
+std::string preview_terminal(const Indices& indices, const Palette& palette, int columns);
+
+}  // namespace velk::img
+
+#endif  // VELK3IMG_PREVIEW_H_
