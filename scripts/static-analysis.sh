@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages clang-format clang-tidy cppcheck cmake make g++
+ensure_packages clang-format clang-tidy cppcheck cmake make g++ libstb-dev libimagequant-dev \
+  libcli11-dev
 
 mapfile -t formatted < <(git ls-files '*.cc' '*.h' '*.cpp' '*.c' 2>/dev/null ||
   find src tests tools bench fuzz -name '*.cc' -o -name '*.h' -o -name '*.cpp' -o -name '*.c')
@@ -11,7 +12,7 @@ echo "== clang-format (${#formatted[@]} files)"
 clang-format --dry-run -Werror "${formatted[@]}"
 
 # The Windows files are checked by the cross build (-Werror), not here.
-mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc | grep -v "_windows\.cc$")
+mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc velk3img/*.cc | grep -v "_windows\.cc$")
 echo "== clang-tidy (${#program[@]} files)"
 cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELK_BUILD_TESTS=OFF >/dev/null
 printf '%s\n' "${program[@]}" |
@@ -19,5 +20,5 @@ printf '%s\n' "${program[@]}" |
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
-  --error-exitcode=1 --quiet -I src src tools
+  --error-exitcode=1 --quiet -I src -I velk3img src tools velk3img
 echo "static analysis: clean"

@@ -1,5 +1,6 @@
 #include "firmware_source.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,16 +35,18 @@ std::optional<Firmware> read_firmware(const std::string& path, std::string* erro
   auto bytes = read_file(path, error);
   if (!bytes) return std::nullopt;
   Firmware firmware;
-  for (const BoardVariant* v : {&at29c010, &at29c512}) {
-    if (bytes->size() == 2 * static_cast<std::size_t>(v->chip_image_length)) {
-      // The emulator image: DS2 byte k at offset 2k, DS1 byte k at 2k + 1.
-      firmware.variant = v;
-      for (std::size_t k = 0; k < v->chip_image_length; ++k) {
-        firmware.ds2 += (*bytes)[2 * k];
-        firmware.ds1 += (*bytes)[2 * k + 1];
-      }
-      return firmware;
+  const BoardVariant* const boards[] = {&at29c010, &at29c512};
+  const auto* rom = std::find_if(std::begin(boards), std::end(boards), [&](const BoardVariant* v) {
+    return bytes->size() == 2 * static_cast<std::size_t>(v->chip_image_length);
+  });
+  if (rom != std::end(boards)) {
+    // The emulator image: DS2 byte k at offset 2k, DS1 byte k at 2k + 1.
+    firmware.variant = *rom;
+    for (std::size_t k = 0; k < bytes->size(); k += 2) {
+      firmware.ds2 += (*bytes)[k];
+      firmware.ds1 += (*bytes)[k + 1];
     }
+    return firmware;
   }
   const fs::path given(path);
   const std::string name = given.filename().string();
@@ -78,8 +81,9 @@ std::string picture_of(const Firmware& firmware, int k) {
   const Region& slot = firmware.variant->region(RegionKind::picture_slot, k);
   std::string picture(picture_file_length, '\0');
   for (std::uint32_t i = 0; i < slot.pairs; ++i) {
-    picture[2 * i] = firmware.ds2[slot.first_pair + i];
-    picture[2 * i + 1] = firmware.ds1[slot.first_pair + i];
+    const std::size_t at = 2 * static_cast<std::size_t>(i);
+    picture[at] = firmware.ds2[slot.first_pair + i];
+    picture[at + 1] = firmware.ds1[slot.first_pair + i];
   }
   return picture;
 }

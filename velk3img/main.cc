@@ -130,9 +130,7 @@ int run_extract(const std::string& source, TileOrder order, const std::string& f
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{"velk3img: pictures into and out of the VELK-3 firmware, with previews"};
   app.require_subcommand(1);
   const std::map<std::string, Fit> fits = {
@@ -185,4 +183,14 @@ int main(int argc, char** argv) {
   if (import->parsed()) return run_import(image, n, fit, !no_dither, order, folder);
   if (show->parsed()) return run_show(source, n, output, terminal, columns, palette_path, order);
   return run_extract(source, order, folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

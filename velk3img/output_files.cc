@@ -9,7 +9,7 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  std::string* error) {
   std::vector<std::string> written;
   auto give_up = [&](const std::string& name) {
-    for (const std::string& temp : written) std::remove(temp.c_str());
+    for (const std::string& temp : written) (void)std::remove(temp.c_str());
     *error = name + ": cannot be written";
     return false;
   };
@@ -33,7 +33,7 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
     std::error_code ec;
     std::filesystem::rename(written[i], files[i].first, ec);
     if (ec) {
-      for (std::size_t j = i; j < written.size(); ++j) std::remove(written[j].c_str());
+      for (std::size_t j = i; j < written.size(); ++j) (void)std::remove(written[j].c_str());
       *error = files[i].first + ": cannot be written";
       return false;
     }

@@ -8,7 +8,7 @@ std::string format_palette(const Palette& palette) {
   std::string text;
   for (std::uint16_t word : palette) {
     char line[8];
-    std::snprintf(line, sizeof line, "%04x\n", static_cast<unsigned>(word));
+    (void)std::snprintf(line, sizeof line, "%04x\n", static_cast<unsigned>(word));
     text += line;
   }
   return text;

@@ -29,8 +29,7 @@ std::string pack_picture(const Indices& indices, TileOrder order) {
     for (int x = 0; x < screen_width; ++x) {
       int shift = 0;
       const std::size_t at = byte_of(x, y, order, &shift);
-      const auto value =
-          static_cast<unsigned>(indices[static_cast<std::size_t>(y * screen_width + x)] & 0x0F);
+      const auto value = static_cast<unsigned>(indices[element_index(x, y)] & 0x0F);
       bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) | (value << shift));
     }
   }
@@ -43,7 +42,7 @@ Indices unpack_picture(std::string_view bytes, TileOrder order) {
     for (int x = 0; x < screen_width; ++x) {
       int shift = 0;
       const std::size_t at = byte_of(x, y, order, &shift);
-      indices[static_cast<std::size_t>(y * screen_width + x)] =
+      indices[element_index(x, y)] =
           static_cast<std::uint8_t>((static_cast<unsigned char>(bytes[at]) >> shift) & 0x0F);
     }
   }

@@ -21,6 +21,11 @@ enum class TileOrder { rows, columns };
 // Palette indices 0-15, row after row from the top left.
 using Indices = std::vector<std::uint8_t>;
 
+// Where element (x, y) stands in Indices.
+inline std::size_t element_index(int x, int y) {
+  return static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x);
+}
+
 // The 38400 bytes of a picture file.
 std::string pack_picture(const Indices& indices, TileOrder order);
 

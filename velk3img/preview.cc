@@ -15,14 +15,14 @@ void append_png(void* context, void* data, int size) {
 }
 
 Rgb colour_at(const Indices& indices, const Palette& palette, int x, int y) {
-  return word_to_rgb(palette[indices[static_cast<std::size_t>(y * screen_width + x)]]);
+  return word_to_rgb(palette[indices[element_index(x, y)]]);
 }
 
 }  // namespace
 
 std::string preview_png(const Indices& indices, const Palette& palette) {
   std::vector<std::uint8_t> rgb;
-  rgb.reserve(static_cast<std::size_t>(screen_width * screen_height * 3));
+  rgb.reserve(element_index(0, screen_height) * 3);
   for (int y = 0; y < screen_height; ++y) {
     for (int x = 0; x < screen_width; ++x) {
       const Rgb c = colour_at(indices, palette, x, y);
@@ -47,8 +47,8 @@ std::string preview_terminal(const Indices& indices, const Palette& palette, int
       const int bottom = (2 * row + 1) * screen_height / (2 * rows);
       const Rgb a = colour_at(indices, palette, x, top);
       const Rgb b = colour_at(indices, palette, x, bottom);
-      std::snprintf(escape, sizeof escape, "\x1b[38;2;%u;%u;%um\x1b[48;2;%u;%u;%um", a.r, a.g, a.b,
-                    b.r, b.g, b.b);
+      (void)std::snprintf(escape, sizeof escape, "\x1b[38;2;%u;%u;%um\x1b[48;2;%u;%u;%um", a.r, a.g,
+                          a.b, b.r, b.g, b.b);
       out += escape;
       out += "\u2580";
     }
