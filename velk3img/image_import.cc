@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "colour_space.h"
+
 namespace velk::img {
 namespace {
 
@@ -70,6 +72,64 @@ std::optional<std::vector<liq_color>> grid_palette(const std::vector<std::uint8_
       out.push_back(c);
   }
   return out;
+}
+
+// Moves a palette of console colours to fit the screen better, staying on
+// the console's grid: a few rounds of k-means in L*a*b*, where each cluster's
+// centre goes to the grid colour nearest it (of the eight around it).
+std::vector<liq_color> refine_on_grid(const std::vector<std::uint8_t>& screen,
+                                      std::vector<liq_color> palette) {
+  constexpr int kRounds = 6;
+  const std::size_t n = screen.size() / 4;
+  std::vector<Lab> pixels(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    pixels[i] = srgb_to_lab(screen[4 * i], screen[4 * i + 1], screen[4 * i + 2]);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<Lab> centres;
+    for (const liq_color& c : palette) centres.push_back(srgb_to_lab(c.r, c.g, c.b));
+    std::vector<double> sum_l(palette.size()), sum_a(palette.size()), sum_b(palette.size());
+    std::vector<std::size_t> count(palette.size());
+    for (const Lab& p : pixels) {
+      std::size_t best = 0;
+      double best_d = distance2(p, centres[0]);
+      for (std::size_t k = 1; k < centres.size(); ++k) {
+        const double d = distance2(p, centres[k]);
+        if (d < best_d) best_d = d, best = k;
+      }
+      sum_l[best] += p.l, sum_a[best] += p.a, sum_b[best] += p.b, ++count[best];
+    }
+    bool moved = false;
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      if (count[k] == 0) continue;
+      const Lab mean{sum_l[k] / count[k], sum_a[k] / count[k], sum_b[k] / count[k]};
+      // The grid colours around this entry: each channel one level either way.
+      liq_color best = palette[k];
+      double best_d = distance2(mean, centres[k]);
+      const int r0 = nearest_level(palette[k].r), g0 = nearest_level(palette[k].g),
+                b0 = nearest_level(palette[k].b);
+      for (int dr = -1; dr <= 1; ++dr) {
+        for (int dg = -1; dg <= 1; ++dg) {
+          for (int db = -1; db <= 1; ++db) {
+            const int r = r0 + dr, g = g0 + dg, b = b0 + db;
+            if (r < 0 || g < 0 || b < 0 || r > 7 || g > 7 || b > 7) continue;
+            const liq_color c{level_value(r), level_value(g), level_value(b), 255};
+            const double d = distance2(mean, srgb_to_lab(c.r, c.g, c.b));
+            if (d < best_d) best_d = d, best = c;
+          }
+        }
+      }
+      const bool taken = std::any_of(palette.begin(), palette.end(), [&](const liq_color& o) {
+        return o.r == best.r && o.g == best.g && o.b == best.b;
+      });
+      if (!taken) {
+        palette[k] = best;
+        moved = true;
+      }
+    }
+    if (!moved) break;
+  }
+  return palette;
 }
 
 // The console colours nearest to the screen's colours, if there are at most
@@ -150,6 +210,7 @@ std::optional<Converted> reduce_colours(const std::vector<std::uint8_t>& screen,
     colours = grid_palette(screen, *colours, 16);
     if (!colours) return std::nullopt;
   }
+  if (!few) *colours = refine_on_grid(screen, *colours);
   if (colours->size() < 2) {
     // A picture of one colour: libimagequant wants two, so black or white joins it.
     const liq_color& only = colours->front();

@@ -1,0 +1,37 @@
+#include "colour_space.h"
+
+#include <array>
+#include <cmath>
+
+namespace velk::img {
+namespace {
+
+double linear(std::uint8_t v) {
+  static const std::array<double, 256> kTable = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[static_cast<std::size_t>(i)] =
+          c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  return kTable[v];
+}
+
+double f(double t) {
+  constexpr double d = 6.0 / 29.0;
+  return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
+}
+
+}  // namespace
+
+Lab srgb_to_lab(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
+  const double r = linear(r8), g = linear(g8), b = linear(b8);
+  const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+  const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+}  // namespace velk::img
