@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace velk::img {
 namespace {
 
-// Element (x, y): differs from tile to tile and within a tile.
+// Element (x, y): the first three elements of a tile spell its number
+// (0-1199) in hexadecimal, so that no two tiles are alike; the rest differ
+// within the tile.
 std::uint8_t element(int x, int y) {
   const int tile = (y / 8) * 40 + x / 8;
-  return static_cast<std::uint8_t>((tile * 7 + (x % 8) + (y % 8) * 3) % 16);
+  const int ex = x % 8, ey = y % 8;
+  if (ey == 0 && ex < 3) return static_cast<std::uint8_t>((tile >> (4 * (2 - ex))) & 0x0F);
+  return static_cast<std::uint8_t>((tile + ex + ey * 3) % 16);
 }
 
 Indices hand_made() {
@@ -45,6 +52,13 @@ TEST(PictureFormat, ColumnsOfTilesGoDownFirst) {
   EXPECT_EQ(byte_at(bytes, 32), element(0, 8) << 4 | element(1, 8));       // tile 1: below
   EXPECT_EQ(byte_at(bytes, 30 * 32), element(8, 0) << 4 | element(9, 0));  // tile 30: right
   EXPECT_NE(bytes, pack_picture(hand_made(), TileOrder::rows));
+}
+
+TEST(PictureFormat, EveryTileOfTheHandMadePictureDiffers) {
+  const std::string bytes = pack_picture(hand_made(), TileOrder::rows);
+  std::set<std::string> tiles;
+  for (std::size_t t = 0; t < 1200; ++t) tiles.insert(bytes.substr(t * 32, 32));
+  EXPECT_EQ(tiles.size(), 1200u);
 }
 
 TEST(PictureFormat, UnpackUndoesPackInBothOrders) {
