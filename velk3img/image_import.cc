@@ -86,8 +86,9 @@ std::vector<liq_color> refine_on_grid(const std::vector<std::uint8_t>& screen,
     pixels[i] = srgb_to_lab(screen[4 * i], screen[4 * i + 1], screen[4 * i + 2]);
   }
   for (int round = 0; round < kRounds; ++round) {
-    std::vector<Lab> centres;
-    for (const liq_color& c : palette) centres.push_back(srgb_to_lab(c.r, c.g, c.b));
+    std::vector<Lab> centres(palette.size());
+    std::transform(palette.begin(), palette.end(), centres.begin(),
+                   [](const liq_color& c) { return srgb_to_lab(c.r, c.g, c.b); });
     std::vector<double> sum_l(palette.size()), sum_a(palette.size()), sum_b(palette.size());
     std::vector<std::size_t> count(palette.size());
     for (const Lab& p : pixels) {

@@ -133,6 +133,7 @@ int run_extract(const std::string& source, TileOrder order, const std::string& f
 int run(int argc, char** argv) {
   CLI::App app{"velk3img: pictures into and out of the VELK-3 firmware, with previews"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("velk3img ") + VELK_VERSION);
   const std::map<std::string, Fit> fits = {
       {"fit", Fit::fit}, {"fill", Fit::fill}, {"stretch", Fit::stretch}};
 
@@ -174,6 +175,8 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     (void)app.exit(e);
