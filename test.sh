@@ -3,7 +3,8 @@
 #   1. clang-format, clang-tidy and cppcheck over the sources
 #   2. each fuzz target for 30 seconds on its kept corpus
 #   3. the end-to-end suite with the program under valgrind memcheck
-#   4. the Windows program, cross-built, through the end-to-end suite under Wine
+#   4. the Windows program, cross-built, through the end-to-end suite under Wine,
+#      and the packages: the .deb (lintian) unpacked and run, the Windows .zip
 #   5. every test, built with warnings as errors, AddressSanitizer and
 #      UndefinedBehaviorSanitizer
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make libgtest-dev locales valgrind clang libclang-rt-14-dev \
   clang-format clang-tidy cppcheck g++-mingw-w64-x86-64 wine wine64 libstb-dev libimagequant-dev \
-  libcli11-dev
+  libcli11-dev dpkg-dev lintian file
 
 scripts/static-analysis.sh
 fuzz/run.sh -max_total_time=30
@@ -28,6 +29,9 @@ cmake --build build-tests -j "$(build_jobs)"
 
 echo "== Windows program under Wine"
 scripts/test-windows.sh
+
+echo "== packages"
+scripts/test-package.sh
 
 echo "== sanitizers"
 cd build-tests
