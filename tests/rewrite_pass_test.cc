@@ -113,8 +113,8 @@ TEST(Confirmation, EveryOtherKeyAnswersYes) {
     const RunResult r = run_velk3ris(board.folder().path(), {.input = key + keys_of(palette)});
     EXPECT_EQ(r.output, head(kAt29c512, {1}) + kQuestion512 + progress(1) + "...." +
                             full_dialogue(1, palette) + summary(kAt29c512, 1))
-        << "key " << ::testing::PrintToString(key);
-    EXPECT_EQ(r.status, 0);
+        << "key " << ::testing::PrintToString(key) << r.error_output;
+    EXPECT_EQ(r.status, 0) << r.error_output;
   }
 }
 
