@@ -43,17 +43,17 @@ int run_import(const std::string& image_path, int n, Fit fit, bool dither, TileO
   if (!image) return fail(image_path + ": " + error);
   const auto converted = reduce_colours(fit_to_screen(*image, fit), dither, &error);
   if (!converted) return fail(image_path + ": " + error);
-  const std::string stem = "ris" + std::to_string(n);
-  if (!write_files(
-          {{in_folder(folder, stem + ".bin"), pack_picture(converted->indices, order)},
-           {in_folder(folder, stem + ".palette"), format_palette(converted->palette)},
-           {in_folder(folder, stem + ".png"), preview_png(converted->indices, converted->palette)}},
-          &error)) {
+  const std::string bin = picture_name(n, ".bin"), palette_file = picture_name(n, ".palette"),
+                    png = picture_name(n, ".png");
+  const std::string palette = format_palette(converted->palette);
+  if (!write_files({{in_folder(folder, bin), pack_picture(converted->indices, order)},
+                    {in_folder(folder, palette_file), palette},
+                    {in_folder(folder, png), preview_png(converted->indices, converted->palette)}},
+                   &error)) {
     return fail(error);
   }
-  std::cout << "Wrote " << stem << ".bin, " << stem << ".palette and " << stem
-            << ".png. The palette groups for the dialogue:\n";
-  const std::string palette = format_palette(converted->palette);
+  std::cout << "Wrote " << bin << ", " << palette_file << " and " << png
+            << ". The palette groups for the dialogue:\n";
   for (int g = 0; g < 16; ++g) {
     std::cout << "Группа " << g + 1 << " = " << palette.substr(static_cast<std::size_t>(g) * 5, 4)
               << "\n";

@@ -76,6 +76,24 @@ Bytes read_all(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
+  auto overridden = [&](const char* entry) {
+    for (const auto& [name, value] : extra) {
+      if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!is_locale_variable(*e) && !overridden(*e)) env.emplace_back(*e);
+  }
+  for (const auto& [name, value] : extra) env.push_back(name + "=" + value);
+  return env;
+}
+
 std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
   std::vector<std::string> command;
   if (const char* wrapper = std::getenv("VELK_PROGRAM_WRAPPER")) {
@@ -103,19 +121,7 @@ RunResult run_command(const std::vector<std::string>& command, const fs::path& f
     in.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
 
-  std::vector<std::string> env_strings;
-  auto overridden = [&](const char* entry) {
-    for (const auto& [name, value] : options.environment) {
-      if (std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=') {
-        return true;
-      }
-    }
-    return false;
-  };
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (!is_locale_variable(*e) && !overridden(*e)) env_strings.emplace_back(*e);
-  }
-  for (const auto& [name, value] : options.environment) env_strings.push_back(name + "=" + value);
+  std::vector<std::string> env_strings = child_environment(options.environment);
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);

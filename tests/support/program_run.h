@@ -49,6 +49,11 @@ struct RunOptions {
   int timeout_seconds = 60;
 };
 
+// The environment of a program under test: this process's, without its
+// locale variables, with `extra` set (replacing any of the same name).
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& extra);
+
 // The command line that starts velk3ris with `arguments`: the program built
 // here, or VELK3RIS_PROGRAM when it is set (the Windows build, say), under
 // VELK_PROGRAM_WRAPPER when that is set ("valgrind --error-exitcode=99",

@@ -46,14 +46,9 @@ PtySession::PtySession(const std::filesystem::path& folder,
   }
   tcgetattr(slave_, &before_);
 
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "LANG=", 5) != 0 && std::strncmp(*e, "LC_", 3) != 0) {
-      env_strings.emplace_back(*e);
-    }
-  }
-  env_strings.emplace_back("TERM=xterm");
-  for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
+  std::vector<std::pair<std::string, std::string>> extra = {{"TERM", "xterm"}};
+  extra.insert(extra.end(), environment.begin(), environment.end());
+  std::vector<std::string> env_strings = child_environment(extra);
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
