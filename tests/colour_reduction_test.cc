@@ -120,8 +120,7 @@ TEST(ColourReduction, FlatPartsOfLineArtGetNoDitherNoise) {
 }
 
 // A near-black, slightly warm background around a bright picture stays
-// near-black and warm, not blue (without dithering; dithered, the palette
-// can still lack the dark colours to mix it from).
+// near-black and warm, not blue, dithered or not.
 TEST(ColourReduction, ADarkBackgroundKeepsItsHue) {
   const Painter paint = [](int x, int y) {
     if (x >= 100 && x < 220 && y >= 60 && y < 180) {
@@ -129,7 +128,7 @@ TEST(ColourReduction, ADarkBackgroundKeepsItsHue) {
     }
     return Rgb{24, 20, 16};
   };
-  for (const bool dither : {false}) {
+  for (const bool dither : {false, true}) {
     const Converted c = reduce_colours(screen_of(paint), {.dither = dither});
     double r = 0, b = 0;
     for (int y = 0; y < 50; ++y) {

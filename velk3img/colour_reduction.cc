@@ -16,12 +16,18 @@
 //
 // When too few colours are anyone's nearest (gradients, dark pictures), the
 // remaining slots go to colours near the picture's colours moved a little
-// each way, which dithering mixes.
+// each way, which dithering mixes. Dithered, a second palette is chosen for
+// the picture's colours moved a little each way, which brackets large areas
+// (a near-black background, a sky) with colours to mix them from; both are
+// dithered and the one that looks closer, both blurred a little, is kept.
 //
 // Dithering: Floyd-Steinberg error diffusion in linear light, in serpentine
 // order, the error carried into an element capped. A flat area (an element whose eight neighbours
 // have its colour) whose colour the palette holds closely takes that colour and passes no error on,
-// so drawings and text stay clean where they are flat.
+// so drawings and text stay clean where they are flat. The nearest palette
+// colour of a wanted colour is looked up in a grid over linear light (64
+// steps a channel, spaced by the square root), each cell found once for its
+// middle: neighbouring elements mostly want colours in the same few cells.
 #include "colour_reduction.h"
 
 #include <algorithm>
@@ -153,16 +159,18 @@ struct Histogram {
   std::vector<float> weight;
 };
 
-Histogram histogram_of(const std::vector<LinearRgb>& light,
-                       const std::vector<std::uint8_t>& screen) {
+Histogram histogram_of(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& screen,
+                       int bits) {
   struct Cell {
     double r = 0, g = 0, b = 0;
     std::uint32_t count = 0;
   };
-  std::vector<Cell> cells(1 << 15);
+  std::vector<Cell> cells(std::size_t{1} << (3 * bits));
+  const int drop = 8 - bits;
   for (std::size_t i = 0; i < kPixels; ++i) {
     const std::uint8_t* p = &screen[4 * i];
-    Cell& cell = cells[static_cast<std::size_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3)];
+    Cell& cell = cells[static_cast<std::size_t>((p[0] >> drop) << (2 * bits) |
+                                                (p[1] >> drop) << bits | p[2] >> drop)];
     cell.r += light[i].r, cell.g += light[i].g, cell.b += light[i].b, ++cell.count;
   }
   Histogram out;
@@ -262,22 +270,48 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     for (std::size_t b = 0; b < bins; ++b) current[b] = std::min(current[b], row[b]);
   }
   if (!chosen.empty()) current_total = std::accumulate(current.begin(), current.end(), 0.0F);
-  while (chosen.size() < 16 && chosen.size() < count) {
-    std::size_t best = count;
-    float best_total = current_total;
-    for (std::size_t c = 0; c < count; ++c) {
-      if (taken[c]) continue;
+  // Greedily, the colour that lowers the total most. What a colour saves
+  // only shrinks as the palette grows, so a saving reckoned earlier bounds
+  // it now: only the colour whose old saving is largest is reckoned again,
+  // until one's fresh saving beats every other's old one.
+  std::vector<float> saving(count, std::numeric_limits<float>::infinity());
+  std::vector<float> total_if(count);
+  std::vector<std::size_t> reckoned_at(count, 0);
+  auto take = [&](std::size_t c, float total) {
+    chosen.push_back(c);
+    taken[c] = true;
+    current_total = total;
+    const float* row = &cost[c * bins];
+    for (std::size_t b = 0; b < bins; ++b) current[b] = std::min(current[b], row[b]);
+  };
+  if (chosen.empty() && count > 0) {
+    std::size_t best = 0;
+    float best_total = total_with(current, 0);
+    for (std::size_t c = 1; c < count; ++c) {
       const float t = total_with(current, c);
       if (t < best_total) best_total = t, best = c;
     }
-    if (best == count) break;  // no colour lowers the error any more
-    chosen.push_back(best);
-    taken[best] = true;
-    current_total = best_total;
-    const float* row = &cost[best * bins];
-    for (std::size_t b = 0; b < bins; ++b) current[b] = std::min(current[b], row[b]);
+    take(best, best_total);
   }
-
+  while (chosen.size() < 16 && chosen.size() < count) {
+    std::size_t best = count;
+    for (;;) {
+      best = count;
+      for (std::size_t c = 0; c < count; ++c) {
+        if (!taken[c] && (best == count || saving[c] > saving[best])) best = c;
+      }
+      if (best == count || saving[best] <= 0) {
+        best = count;
+        break;
+      }
+      if (reckoned_at[best] == chosen.size()) break;
+      total_if[best] = total_with(current, best);
+      saving[best] = current_total - total_if[best];
+      reckoned_at[best] = chosen.size();
+    }
+    if (best == count) break;  // no colour lowers the error any more
+    take(best, total_if[best]);
+  }
   // Swaps: each slot for the grid colour around it (one level either way in
   // each channel) that lowers the total most.
   std::array<int, 512> index_of{};
@@ -363,6 +397,9 @@ void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette
   }
 }
 
+// Steps a channel of the grid the dithering looks nearest colours up in.
+constexpr int kSteps = 64;
+
 void dither(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& screen,
             const std::vector<LinearRgb>& palette_light, const std::vector<LabF>& palette,
             Indices* out) {
@@ -373,6 +410,26 @@ void dither(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>
   constexpr float kMaxError = 0.1F;
   const std::vector<bool> flat = flat_elements(screen);
   const std::size_t w = screen_width;
+  // The nearest palette colour of each cell of the grid, spaced by the
+  // square root (finer towards black, as the eye is), found for the cell's
+  // middle when first wanted.
+  constexpr std::uint8_t kUnknown = 0xFF;
+  std::vector<std::uint8_t> nearest_in(std::size_t{kSteps} * kSteps * kSteps, kUnknown);
+  auto step_of = [](float v) {
+    return std::min(kSteps - 1, static_cast<int>(std::sqrt(v) * kSteps));
+  };
+  auto nearest_for = [&](const LinearRgb& want) {
+    const int r = step_of(want.r), g = step_of(want.g), b = step_of(want.b);
+    std::uint8_t& k = nearest_in[static_cast<std::size_t>((r * kSteps + g) * kSteps + b)];
+    if (k == kUnknown) {
+      auto middle = [](int q) {
+        const float v = (static_cast<float>(q) + 0.5F) / kSteps;
+        return v * v;
+      };
+      k = nearest_of(reference_of(linear_to_lab({middle(r), middle(g), middle(b)})), palette);
+    }
+    return k;
+  };
   std::vector<LinearRgb> here(w + 2), next(w + 2);
   for (int y = 0; y < screen_height; ++y) {
     const bool right = y % 2 == 0;
@@ -394,7 +451,7 @@ void dither(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>
       };
       const LinearRgb want{carried(light[i].r, e.r), carried(light[i].g, e.g),
                            carried(light[i].b, e.b)};
-      const std::uint8_t k = nearest_of(reference_of(linear_to_lab(want)), palette);
+      const std::uint8_t k = nearest_for(want);
       (*out)[i] = k;
       const LinearRgb err{want.r - palette_light[k].r, want.g - palette_light[k].g,
                           want.b - palette_light[k].b};
@@ -412,6 +469,71 @@ void dither(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>
   }
 }
 
+// The picture blurred a little, as the eye blurs it from across a room, in
+// linear light: a 5-tap binomial filter across and down, taken on every
+// other element of every other row.
+std::vector<LinearRgb> blurred(const std::vector<LinearRgb>& light) {
+  constexpr int w = screen_width, h = screen_height;
+  constexpr std::array<float, 5> kTaps{1.0F / 16, 4.0F / 16, 6.0F / 16, 4.0F / 16, 1.0F / 16};
+  auto at = [](int v, int n) { return std::clamp(v, 0, n - 1); };
+  std::vector<LinearRgb> across(kPixels / 2);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; x += 2) {
+      LinearRgb sum{0, 0, 0};
+      for (int t = 0; t < 5; ++t) {
+        const LinearRgb& c = light[static_cast<std::size_t>(y) * w + at(x + t - 2, w)];
+        sum.r += kTaps[t] * c.r, sum.g += kTaps[t] * c.g, sum.b += kTaps[t] * c.b;
+      }
+      across[static_cast<std::size_t>(y) * (w / 2) + x / 2] = sum;
+    }
+  }
+  std::vector<LinearRgb> out(kPixels / 4);
+  for (int y = 0; y < h; y += 2) {
+    for (int x = 0; x < w / 2; ++x) {
+      LinearRgb sum{0, 0, 0};
+      for (int t = 0; t < 5; ++t) {
+        const LinearRgb& c = across[static_cast<std::size_t>(at(y + t - 2, h)) * (w / 2) + x];
+        sum.r += kTaps[t] * c.r, sum.g += kTaps[t] * c.g, sum.b += kTaps[t] * c.b;
+      }
+      out[static_cast<std::size_t>(y / 2) * (w / 2) + x] = sum;
+    }
+  }
+  return out;
+}
+
+// How different the dithered picture looks from the picture (blurred both).
+float looks_off(const std::vector<Reference>& seen, const Indices& indices,
+                const std::vector<LinearRgb>& palette_light) {
+  std::vector<LinearRgb> shown(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) shown[i] = palette_light[indices[i]];
+  const std::vector<LinearRgb> shown_blurred = blurred(shown);
+  double sum = 0;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    sum += std::sqrt(eye_distance2(seen[i], linear_to_lab(shown_blurred[i])));
+  return static_cast<float>(sum);
+}
+
+// A palette's words and colours, dark to light, for whoever reads it.
+struct Chosen {
+  Palette words{};
+  std::vector<LabF> lab;
+  std::vector<LinearRgb> light;
+};
+
+Chosen palette_of(std::vector<int> colours, const Candidates& all) {
+  std::sort(colours.begin(), colours.end(), [&](int a, int b) {
+    return all.lab[static_cast<std::size_t>(a)].l < all.lab[static_cast<std::size_t>(b)].l;
+  });
+  Chosen out;
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const auto c = static_cast<std::size_t>(colours[k]);
+    out.words[k] = candidate_word(colours[k]);
+    out.lab.push_back(all.lab[c]);
+    out.light.push_back(all.linear[c]);
+  }
+  return out;
+}
+
 }  // namespace
 
 Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reduction& how) {
@@ -422,31 +544,41 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::vector<LinearRgb> light(kPixels);
   for (std::size_t i = 0; i < kPixels; ++i) light[i] = linear_of(&screen[4 * i]);
   const Candidates all = candidates_for(how.levels);
-  const Histogram histogram = histogram_of(light, screen);
+  const Histogram histogram = histogram_of(light, screen, 5);
   const std::vector<int> candidates = candidates_near(light, all);
-  std::vector<int> chosen = choose_palette(histogram, candidates, all, {});
-  if (how.dither && chosen.size() < 16) {
-    // Too few colours are anyone's nearest (a gradient, a near-grey or dark
-    // picture): the rest go where dithering reaches, to the picture's colours
-    // moved a little each way, so that it has colours to mix on every side.
-    chosen = choose_palette(spread_out(histogram), candidates, all, chosen);
+  std::vector<int> nearest = choose_palette(histogram, candidates, all, {});
+  if (!how.dither) {
+    const Chosen chosen = palette_of(nearest, all);
+    out.palette = chosen.words;
+    remap(light, chosen.lab, &out.indices);
+    return out;
   }
-  // Dark to light, for whoever reads the palette.
-  std::sort(chosen.begin(), chosen.end(), [&](int a, int b) {
-    return all.lab[static_cast<std::size_t>(a)].l < all.lab[static_cast<std::size_t>(b)].l;
-  });
-  std::vector<LabF> palette;
-  std::vector<LinearRgb> palette_light;
-  for (std::size_t k = 0; k < chosen.size(); ++k) {
-    const auto c = static_cast<std::size_t>(chosen[k]);
-    out.palette[k] = candidate_word(chosen[k]);
-    palette.push_back(all.lab[c]);
-    palette_light.push_back(all.linear[c]);
-  }
-  if (how.dither) {
-    dither(light, screen, palette_light, palette, &out.indices);
-  } else {
-    remap(light, palette, &out.indices);
+  // Two palettes, dithered both, and the one that looks closer kept: the
+  // colours nearest to the picture's, with any slots left given to colours
+  // around them; and the colours chosen for the picture's colours moved a
+  // little each way, which brackets its large areas (a dark background, a
+  // sky) with colours to mix them from.
+  if (nearest.size() < 16)
+    nearest = choose_palette(spread_out(histogram), candidates, all, nearest);
+  std::vector<int> around =
+      choose_palette(spread_out(histogram_of(light, screen, 3)), candidates, all, {});
+  std::sort(nearest.begin(), nearest.end());
+  std::sort(around.begin(), around.end());
+  if (around == nearest) around.clear();
+  std::vector<Reference> seen;
+  for (const LinearRgb& c : blurred(light)) seen.push_back(reference_of(linear_to_lab(c)));
+  float best = std::numeric_limits<float>::max();
+  for (const std::vector<int>& colours : {nearest, around}) {
+    if (colours.empty()) continue;
+    const Chosen chosen = palette_of(colours, all);
+    Indices indices(kPixels);
+    dither(light, screen, chosen.light, chosen.lab, &indices);
+    const float off = looks_off(seen, indices, chosen.light);
+    if (off < best) {
+      best = off;
+      out.palette = chosen.words;
+      out.indices = std::move(indices);
+    }
   }
   return out;
 }
