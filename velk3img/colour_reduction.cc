@@ -17,17 +17,24 @@
 // When too few colours are anyone's nearest (gradients, dark pictures), the
 // remaining slots go to colours near the picture's colours moved a little
 // each way, which dithering mixes. Dithered, a second palette is chosen for
-// the picture's colours moved a little each way, which brackets large areas
-// (a near-black background, a sky) with colours to mix them from; both are
-// dithered and the one that looks closer, both blurred a little, is kept.
+// the picture's colours (3 bits a channel) moved a little each way, which
+// brackets large areas (a near-black background, a sky) with colours to mix
+// them from.
 //
 // Dithering: Floyd-Steinberg error diffusion in linear light, in serpentine
-// order, the error carried into an element capped. A flat area (an element whose eight neighbours
-// have its colour) whose colour the palette holds closely takes that colour and passes no error on,
-// so drawings and text stay clean where they are flat. The nearest palette
-// colour of a wanted colour is looked up in a grid over linear light (64
-// steps a channel, spaced by the square root), each cell found once for its
-// middle: neighbouring elements mostly want colours in the same few cells.
+// order, the error carried into an element capped. A flat area (an element
+// whose eight neighbours have its colour) whose colour the palette holds
+// closely takes that colour and passes no error on, so drawings and text
+// stay clean where they are flat. The nearest palette colour of a wanted
+// colour is looked up in a grid over linear light (64 steps a channel,
+// spaced by the square root), each cell found once for its middle:
+// neighbouring elements mostly want colours in the same few cells.
+//
+// Which palette, and how strongly to dither: both palettes are dithered on
+// bands of rows across the screen, and the better one again in other
+// strengths; the picture and each trial are blurred a little, as the eye
+// blurs them from across a room, and compared; the closest dithers the
+// whole screen.
 #include "colour_reduction.h"
 
 #include <algorithm>
@@ -397,97 +404,144 @@ void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette
   }
 }
 
-// Steps a channel of the grid the dithering looks nearest colours up in.
-constexpr int kSteps = 64;
+// How strongly dithering spreads the error: at most `cap` a channel, in
+// linear light, carried into an element (past it, colours the palette
+// cannot reach would pile up error into blotches), each share multiplied
+// by `share`.
+struct Strength {
+  float cap;
+  float share;
+};
 
-void dither(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& screen,
-            const std::vector<LinearRgb>& palette_light, const std::vector<LabF>& palette,
-            Indices* out) {
-  // A flat element within this distance (squared) of a palette colour takes it.
-  constexpr float kFlatSnap2 = 3.0F * 3.0F;
-  // Error carried into an element, at most, in linear light a channel: past
-  // it, colours the palette cannot reach would pile up error into blotches.
-  constexpr float kMaxError = 0.1F;
-  const std::vector<bool> flat = flat_elements(screen);
-  const std::size_t w = screen_width;
-  // The nearest palette colour of each cell of the grid, spaced by the
-  // square root (finer towards black, as the eye is), found for the cell's
-  // middle when first wanted.
-  constexpr std::uint8_t kUnknown = 0xFF;
-  std::vector<std::uint8_t> nearest_in(std::size_t{kSteps} * kSteps * kSteps, kUnknown);
-  auto step_of = [](float v) {
-    return std::min(kSteps - 1, static_cast<int>(std::sqrt(v) * kSteps));
-  };
-  auto nearest_for = [&](const LinearRgb& want) {
+// Rows [first, last) of the screen.
+struct Rows {
+  int first, last;
+};
+
+// Floyd-Steinberg error diffusion with one palette, over any rows, as often
+// as asked: what it looks up is kept for the next time.
+class Dithering {
+ public:
+  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
+            std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
+      : light_(light),
+        flat_(flat),
+        palette_light_(std::move(palette_light)),
+        palette_(std::move(palette)),
+        nearest_in_(std::size_t{kSteps} * kSteps * kSteps, kUnknown),
+        flat_takes_(kPixels, kUnknown) {}
+
+  const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
+
+  // The rows dithered afresh, in serpentine order, into `out`.
+  void run(Rows rows, Strength strength, Indices* out) {
+    const std::size_t w = screen_width;
+    std::vector<LinearRgb> here(w + 2), next(w + 2);
+    for (int y = rows.first; y < rows.last; ++y) {
+      const bool right = y % 2 == 0;
+      std::fill(next.begin(), next.end(), LinearRgb{0, 0, 0});
+      for (std::size_t step = 0; step < w; ++step) {
+        const std::size_t x = right ? step : w - 1 - step;
+        const std::size_t i = static_cast<std::size_t>(y) * w + x;
+        if (flat_[i]) {
+          const std::uint8_t k = flat_take(i);
+          if (k != kNone) {
+            (*out)[i] = k;
+            continue;
+          }
+        }
+        const LinearRgb& e = here[x + 1];
+        auto carried = [&](float v, float err) {
+          return std::clamp(v + std::clamp(err, -strength.cap, strength.cap), 0.0F, 1.0F);
+        };
+        const LinearRgb want{carried(light_[i].r, e.r), carried(light_[i].g, e.g),
+                             carried(light_[i].b, e.b)};
+        const std::uint8_t k = nearest_for(want);
+        (*out)[i] = k;
+        const LinearRgb& got = palette_light_[k];
+        const LinearRgb err{(want.r - got.r) * strength.share, (want.g - got.g) * strength.share,
+                            (want.b - got.b) * strength.share};
+        auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
+          to.r += e.r * f, to.g += e.g * f, to.b += e.b * f;
+        };
+        // Ahead in the row, and below: behind, under and ahead.
+        const std::size_t ahead = right ? x + 2 : x, behind = right ? x : x + 2;
+        add(here[ahead], err, 7.0F / 16);
+        add(next[behind], err, 3.0F / 16);
+        add(next[x + 1], err, 5.0F / 16);
+        add(next[ahead], err, 1.0F / 16);
+      }
+      std::swap(here, next);
+    }
+  }
+
+ private:
+  // Steps a channel of the grid nearest colours are looked up in.
+  static constexpr int kSteps = 64;
+  static constexpr std::uint8_t kUnknown = 0xFF, kNone = 0xFE;
+
+  // The nearest palette colour of a wanted colour, looked up in a grid over
+  // linear light spaced by the square root (finer towards black, as the eye
+  // is), each cell found for its middle when first wanted: neighbouring
+  // elements mostly want colours in the same few cells.
+  std::uint8_t nearest_for(const LinearRgb& want) {
+    auto step_of = [](float v) {
+      return std::min(kSteps - 1, static_cast<int>(std::sqrt(v) * kSteps));
+    };
     const int r = step_of(want.r), g = step_of(want.g), b = step_of(want.b);
-    std::uint8_t& k = nearest_in[static_cast<std::size_t>((r * kSteps + g) * kSteps + b)];
+    std::uint8_t& k = nearest_in_[static_cast<std::size_t>((r * kSteps + g) * kSteps + b)];
     if (k == kUnknown) {
       auto middle = [](int q) {
         const float v = (static_cast<float>(q) + 0.5F) / kSteps;
         return v * v;
       };
-      k = nearest_of(reference_of(linear_to_lab({middle(r), middle(g), middle(b)})), palette);
+      k = nearest_of(reference_of(linear_to_lab({middle(r), middle(g), middle(b)})), palette_);
     }
     return k;
-  };
-  std::vector<LinearRgb> here(w + 2), next(w + 2);
-  for (int y = 0; y < screen_height; ++y) {
-    const bool right = y % 2 == 0;
-    std::fill(next.begin(), next.end(), LinearRgb{0, 0, 0});
-    for (std::size_t step = 0; step < w; ++step) {
-      const std::size_t x = right ? step : w - 1 - step;
-      const std::size_t i = static_cast<std::size_t>(y) * w + x;
-      if (flat[i]) {
-        const Reference p = reference_of(linear_to_lab(light[i]));
-        const std::uint8_t k = nearest_of(p, palette);
-        if (eye_distance2(p, palette[k]) <= kFlatSnap2) {
-          (*out)[i] = k;
-          continue;
-        }
-      }
-      const LinearRgb& e = here[x + 1];
-      auto carried = [&](float v, float err) {
-        return std::clamp(v + std::clamp(err, -kMaxError, kMaxError), 0.0F, 1.0F);
-      };
-      const LinearRgb want{carried(light[i].r, e.r), carried(light[i].g, e.g),
-                           carried(light[i].b, e.b)};
-      const std::uint8_t k = nearest_for(want);
-      (*out)[i] = k;
-      const LinearRgb err{want.r - palette_light[k].r, want.g - palette_light[k].g,
-                          want.b - palette_light[k].b};
-      auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
-        to.r += e.r * f, to.g += e.g * f, to.b += e.b * f;
-      };
-      // Ahead in the row, and below: behind, under and ahead.
-      const std::size_t ahead = right ? x + 2 : x, behind = right ? x : x + 2;
-      add(here[ahead], err, 7.0F / 16);
-      add(next[behind], err, 3.0F / 16);
-      add(next[x + 1], err, 5.0F / 16);
-      add(next[ahead], err, 1.0F / 16);
-    }
-    std::swap(here, next);
   }
-}
 
-// The picture blurred a little, as the eye blurs it from across a room, in
-// linear light: a 5-tap binomial filter across and down, taken on every
-// other element of every other row.
-std::vector<LinearRgb> blurred(const std::vector<LinearRgb>& light) {
-  constexpr int w = screen_width, h = screen_height;
+  // What a flat element takes without dithering: the palette colour it is
+  // close to, or kNone.
+  std::uint8_t flat_take(std::size_t i) {
+    // A flat element within this distance (squared) of a palette colour takes it.
+    constexpr float kFlatSnap2 = 3.0F * 3.0F;
+    std::uint8_t& k = flat_takes_[i];
+    if (k == kUnknown) {
+      const Reference p = reference_of(linear_to_lab(light_[i]));
+      const std::uint8_t nearest = nearest_of(p, palette_);
+      k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
+    }
+    return k;
+  }
+
+  const std::vector<LinearRgb>& light_;
+  const std::vector<bool>& flat_;
+  std::vector<LinearRgb> palette_light_;
+  std::vector<LabF> palette_;
+  std::vector<std::uint8_t> nearest_in_;
+  std::vector<std::uint8_t> flat_takes_;
+};
+
+// The rows blurred a little, as the eye blurs them from across a room, in
+// linear light: a 5-tap binomial filter across and down (the rows outside
+// taken as their edge), on every other element of every other row.
+void add_blurred(const std::vector<LinearRgb>& light, Rows rows, std::vector<LinearRgb>* out) {
+  constexpr int w = screen_width;
   constexpr std::array<float, 5> kTaps{1.0F / 16, 4.0F / 16, 6.0F / 16, 4.0F / 16, 1.0F / 16};
+  const int h = rows.last - rows.first;
   auto at = [](int v, int n) { return std::clamp(v, 0, n - 1); };
-  std::vector<LinearRgb> across(kPixels / 2);
+  std::vector<LinearRgb> across(static_cast<std::size_t>(h) * (w / 2));
   for (int y = 0; y < h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(rows.first + y) * w;
     for (int x = 0; x < w; x += 2) {
       LinearRgb sum{0, 0, 0};
       for (int t = 0; t < 5; ++t) {
-        const LinearRgb& c = light[static_cast<std::size_t>(y) * w + at(x + t - 2, w)];
+        const LinearRgb& c = light[row + static_cast<std::size_t>(at(x + t - 2, w))];
         sum.r += kTaps[t] * c.r, sum.g += kTaps[t] * c.g, sum.b += kTaps[t] * c.b;
       }
       across[static_cast<std::size_t>(y) * (w / 2) + x / 2] = sum;
     }
   }
-  std::vector<LinearRgb> out(kPixels / 4);
   for (int y = 0; y < h; y += 2) {
     for (int x = 0; x < w / 2; ++x) {
       LinearRgb sum{0, 0, 0};
@@ -495,18 +549,41 @@ std::vector<LinearRgb> blurred(const std::vector<LinearRgb>& light) {
         const LinearRgb& c = across[static_cast<std::size_t>(at(y + t - 2, h)) * (w / 2) + x];
         sum.r += kTaps[t] * c.r, sum.g += kTaps[t] * c.g, sum.b += kTaps[t] * c.b;
       }
-      out[static_cast<std::size_t>(y / 2) * (w / 2) + x] = sum;
+      out->push_back(sum);
     }
   }
+}
+
+// The strengths of dithering tried: the error capped at a tenth of full
+// light; capped at a fifth (for pictures whose large areas lie far between
+// the palette's colours); and passed on at nine tenths (less noise where
+// the palette's colours lie far apart).
+constexpr std::array<Strength, 3> kStrengths{Strength{0.1F, 1}, Strength{0.2F, 1},
+                                             Strength{0.1F, 0.9F}};
+
+// Where the ways of dithering are tried: eight bands of 12 rows, one in
+// the middle of each eighth of the screen (two fifths of it in all).
+constexpr std::array<Rows, 8> kTrialRows{Rows{9, 21},    Rows{39, 51},   Rows{69, 81},
+                                         Rows{99, 111},  Rows{129, 141}, Rows{159, 171},
+                                         Rows{189, 201}, Rows{219, 231}};
+
+std::vector<LinearRgb> blurred_trial_rows(const std::vector<LinearRgb>& light) {
+  std::vector<LinearRgb> out;
+  for (const Rows rows : kTrialRows) add_blurred(light, rows, &out);
   return out;
 }
 
-// How different the dithered picture looks from the picture (blurred both).
+// How different the trial rows dithered look from the picture's (blurred
+// both), summed.
 float looks_off(const std::vector<Reference>& seen, const Indices& indices,
                 const std::vector<LinearRgb>& palette_light) {
   std::vector<LinearRgb> shown(kPixels);
-  for (std::size_t i = 0; i < kPixels; ++i) shown[i] = palette_light[indices[i]];
-  const std::vector<LinearRgb> shown_blurred = blurred(shown);
+  for (const Rows rows : kTrialRows) {
+    for (std::size_t i = static_cast<std::size_t>(rows.first) * screen_width;
+         i < static_cast<std::size_t>(rows.last) * screen_width; ++i)
+      shown[i] = palette_light[indices[i]];
+  }
+  const std::vector<LinearRgb> shown_blurred = blurred_trial_rows(shown);
   double sum = 0;
   for (std::size_t i = 0; i < seen.size(); ++i)
     sum += std::sqrt(eye_distance2(seen[i], linear_to_lab(shown_blurred[i])));
@@ -565,21 +642,33 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::sort(nearest.begin(), nearest.end());
   std::sort(around.begin(), around.end());
   if (around == nearest) around.clear();
+  // Each palette dithered in each strength on the trial rows, and the pair
+  // that looks closest to the picture there dithers the whole screen.
   std::vector<Reference> seen;
-  for (const LinearRgb& c : blurred(light)) seen.push_back(reference_of(linear_to_lab(c)));
-  float best = std::numeric_limits<float>::max();
+  for (const LinearRgb& c : blurred_trial_rows(light))
+    seen.push_back(reference_of(linear_to_lab(c)));
+  const std::vector<bool> flat = flat_elements(screen);
+  std::vector<Dithering> ditherings;
+  std::vector<Palette> words;
   for (const std::vector<int>& colours : {nearest, around}) {
     if (colours.empty()) continue;
     const Chosen chosen = palette_of(colours, all);
-    Indices indices(kPixels);
-    dither(light, screen, chosen.light, chosen.lab, &indices);
-    const float off = looks_off(seen, indices, chosen.light);
-    if (off < best) {
-      best = off;
-      out.palette = chosen.words;
-      out.indices = std::move(indices);
-    }
+    ditherings.emplace_back(light, flat, chosen.light, chosen.lab);
+    words.push_back(chosen.words);
   }
+  std::size_t best_dithering = 0;
+  Strength best_strength = kStrengths.front();
+  float best = std::numeric_limits<float>::max();
+  auto trial = [&](std::size_t d, Strength strength) {
+    for (const Rows rows : kTrialRows) ditherings[d].run(rows, strength, &out.indices);
+    const float off = looks_off(seen, out.indices, ditherings[d].palette_light());
+    if (off < best) best = off, best_dithering = d, best_strength = strength;
+  };
+  for (std::size_t d = 0; d < ditherings.size(); ++d) trial(d, kStrengths.front());
+  const std::size_t chosen_dithering = best_dithering;
+  for (std::size_t k = 1; k < kStrengths.size(); ++k) trial(chosen_dithering, kStrengths[k]);
+  out.palette = words[best_dithering];
+  ditherings[best_dithering].run({0, screen_height}, best_strength, &out.indices);
   return out;
 }
 
