@@ -365,11 +365,27 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
 }
 
 std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
+  // All 16 distances first, in one loop the compiler can run four or eight
+  // at a time (the same arithmetic, so the same bits, as one at a time);
+  // slots past the palette's end repeat its first colour and never win.
+  std::array<float, 16> l{}, a{}, b{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    const LabF& q = palette[k < palette.size() ? k : 0];
+    l[k] = q.l, a[k] = q.a, b[k] = q.b;
+  }
+  const float pa = p.lab.a * p.stretch;
+  std::array<float, 16> d{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    const float dl = p.lab.l - l[k];
+    const float qa = a[k] * p.stretch;
+    const float da = pa - qa, db = p.lab.b - b[k];
+    const float dc = p.chroma - std::sqrt(qa * qa + b[k] * b[k]);
+    const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
+    d[k] = dl * dl * p.inv_sl2 + dc * dc * p.inv_sc2 + dh2 * p.inv_sh2;
+  }
   std::uint8_t best = 0;
-  float best_d = eye_distance2(p, palette[0]);
-  for (std::size_t k = 1; k < palette.size(); ++k) {
-    const float d = eye_distance2(p, palette[k]);
-    if (d < best_d) best_d = d, best = static_cast<std::uint8_t>(k);
+  for (std::size_t k = 1; k < 16; ++k) {
+    if (d[k] < d[best]) best = static_cast<std::uint8_t>(k);
   }
   return best;
 }
