@@ -119,8 +119,9 @@ TEST(ColourReduction, FlatPartsOfLineArtGetNoDitherNoise) {
   }
 }
 
-// A near-black, slightly warm background around a bright picture stays
-// near-black and warm, not blue, dithered or not.
+// A near-black, slightly warm background around a bright blue picture
+// stays near-black and warm, not blue: without dithering it may go black;
+// dithered, it must be mixed of colours that lean warm, as it does.
 TEST(ColourReduction, ADarkBackgroundKeepsItsHue) {
   const Painter paint = [](int x, int y) {
     if (x >= 100 && x < 220 && y >= 60 && y < 180) {
@@ -130,14 +131,19 @@ TEST(ColourReduction, ADarkBackgroundKeepsItsHue) {
   };
   for (const bool dither : {false, true}) {
     const Converted c = reduce_colours(screen_of(paint), {.dither = dither});
-    double r = 0, b = 0;
+    double r = 0, g = 0, b = 0;
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < screen_width; ++x) {
         const Rgb s = shown_at(c, x, y);
-        r += s.r, b += s.b;
+        r += s.r, g += s.g, b += s.b;
       }
     }
-    EXPECT_GE(r, b) << (dither ? "dithered" : "not dithered") << ": the background turned blue";
+    if (dither) {
+      EXPECT_GT(r, b) << "dithered: the background is not warm";
+      EXPECT_GE(g, b) << "dithered: the background turned blue";
+    } else {
+      EXPECT_GE(r, b) << "not dithered: the background turned blue";
+    }
   }
 }
 
