@@ -300,21 +300,22 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     }
     take(best, best_total);
   }
-  while (chosen.size() < 16 && chosen.size() < count) {
+  // The colour not taken whose saving, fresh or old, is largest, or count
+  // when none saves anything.
+  auto largest_saving = [&] {
     std::size_t best = count;
-    for (;;) {
-      best = count;
-      for (std::size_t c = 0; c < count; ++c) {
-        if (!taken[c] && (best == count || saving[c] > saving[best])) best = c;
-      }
-      if (best == count || saving[best] <= 0) {
-        best = count;
-        break;
-      }
-      if (reckoned_at[best] == chosen.size()) break;
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!taken[c] && (best == count || saving[c] > saving[best])) best = c;
+    }
+    return best == count || saving[best] <= 0 ? count : best;
+  };
+  while (chosen.size() < 16 && chosen.size() < count) {
+    std::size_t best = largest_saving();
+    while (best != count && reckoned_at[best] != chosen.size()) {
       total_if[best] = total_with(current, best);
       saving[best] = current_total - total_if[best];
       reckoned_at[best] = chosen.size();
+      best = largest_saving();
     }
     if (best == count) break;  // no colour lowers the error any more
     take(best, total_if[best]);
@@ -505,7 +506,10 @@ class Dithering {
       return std::min(kSteps - 1, static_cast<int>(std::sqrt(v) * kSteps));
     };
     const int r = step_of(want.r), g = step_of(want.g), b = step_of(want.b);
-    std::uint8_t& k = nearest_in_[static_cast<std::size_t>((r * kSteps + g) * kSteps + b)];
+    const std::size_t cell =
+        (static_cast<std::size_t>(r) * kSteps + static_cast<std::size_t>(g)) * kSteps +
+        static_cast<std::size_t>(b);
+    std::uint8_t& k = nearest_in_[cell];
     if (k == kUnknown) {
       auto middle = [](int q) {
         const float v = (static_cast<float>(q) + 0.5F) / kSteps;
@@ -660,9 +664,10 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   if (around == nearest) around.clear();
   // Each palette dithered in each strength on the trial rows, and the pair
   // that looks closest to the picture there dithers the whole screen.
-  std::vector<Reference> seen;
-  for (const LinearRgb& c : blurred_trial_rows(light))
-    seen.push_back(reference_of(linear_to_lab(c)));
+  const std::vector<LinearRgb> picture_blurred = blurred_trial_rows(light);
+  std::vector<Reference> seen(picture_blurred.size());
+  std::transform(picture_blurred.begin(), picture_blurred.end(), seen.begin(),
+                 [](const LinearRgb& c) { return reference_of(linear_to_lab(c)); });
   const std::vector<bool> flat = flat_elements(screen);
   std::vector<Dithering> ditherings;
   std::vector<Palette> words;
