@@ -21,6 +21,10 @@
 // brackets large areas (a near-black background, a sky) with colours to mix
 // them from.
 //
+// Without dithering, each element takes the palette colour nearest by
+// CIEDE2000 itself (colour_difference.h) of the few nearest by the
+// eye-weighted distance.
+//
 // Dithering: Floyd-Steinberg error diffusion in linear light, in serpentine
 // order, the error carried into an element capped. A flat area (an element
 // whose eight neighbours have its colour) whose colour the palette holds
@@ -46,6 +50,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "colour_difference.h"
 #include "colour_space.h"
 
 namespace velk::img {
@@ -415,9 +420,35 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
   return flat;
 }
 
+// Without dithering, each element takes the palette colour nearest by
+// CIEDE2000 itself among the three nearest by the eye-weighted distance,
+// those at most 1.4 times as far as the nearest (beyond, the order is not
+// in doubt, and CIEDE2000 costs trigonometry).
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {
+  constexpr std::size_t kTried = 3;
+  constexpr float kDoubt2 = 2.0F;  // squared distances
   for (std::size_t i = 0; i < kPixels; ++i) {
-    (*out)[i] = nearest_of(reference_of(linear_to_lab(light[i])), palette);
+    const LabF lab = linear_to_lab(light[i]);
+    const Reference p = reference_of(lab);
+    std::array<std::uint8_t, kTried> near{};
+    std::array<float, kTried> near_d{};
+    near_d.fill(std::numeric_limits<float>::max());
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      float d = eye_distance2(p, palette[k]);
+      auto slot = static_cast<std::uint8_t>(k);
+      for (std::size_t j = 0; j < kTried; ++j) {
+        if (d < near_d[j]) std::swap(d, near_d[j]), std::swap(slot, near[j]);
+      }
+    }
+    std::uint8_t best = near[0];
+    float best_d = -1;
+    for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
+      if (near_d[j] > kDoubt2 * near_d[0]) break;
+      if (best_d < 0) best_d = ciede2000_squared(lab, palette[near[0]]);
+      const float d = ciede2000_squared(lab, palette[near[j]]);
+      if (d < best_d) best_d = d, best = near[j];
+    }
+    (*out)[i] = best;
   }
 }
 
