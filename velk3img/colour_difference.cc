@@ -4,6 +4,7 @@
 // observations" (2005), with angles in degrees as there.
 #include "colour_difference.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velk::img {
@@ -45,8 +46,6 @@ float sin_degrees(float degrees) {
                                                  x2 * (1.0F / 362880 + x2 * (-1.0F / 39916800))))));
 }
 
-float cos_degrees(float degrees) { return sin_degrees(degrees + 90); }
-
 // e to the -z, z >= 0, within a few millionths: the series for z / 32,
 // squared five times.
 float exp_minus(float z) {
@@ -71,29 +70,44 @@ float ciede2000_squared(const LabF& x, const LabF& y) {
   const float g = 0.5F * (1 - std::sqrt(seventh_share((c1 + c2) / 2)));
   const float a1 = (1 + g) * x.a, a2 = (1 + g) * y.a;
   const float cp1 = std::sqrt(a1 * a1 + x.b * x.b), cp2 = std::sqrt(a2 * a2 + y.b * y.b);
-  const float h1 = hue_of(x.b, a1), h2 = hue_of(y.b, a2);
-  const bool both_chromatic = cp1 * cp2 != 0;
-
   const float dl = y.l - x.l, dc = cp2 - cp1;
-  float dh = 0;
-  if (both_chromatic) {
-    dh = h2 - h1;
-    if (dh > 180) dh -= 360;
-    if (dh < -180) dh += 360;
-  }
-  const float dhh = 2 * std::sqrt(cp1 * cp2) * sin_degrees(dh / 2);
-
   const float l_mean = (x.l + y.l) / 2, cp_mean = (cp1 + cp2) / 2;
-  float h_mean = h1 + h2;
-  if (both_chromatic) {
-    if (std::abs(h1 - h2) <= 180) {
-      h_mean = (h1 + h2) / 2;
-    } else {
-      h_mean = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+
+  // The hues as unit vectors: their difference and their mean (the middle
+  // of the shorter arc between them, or the one hue when the other colour
+  // is grey) follow without angles, but for the mean's, which the rotation
+  // term needs.
+  float dhh = 0, mean_cos = 1, mean_sin = 0;
+  if (cp1 != 0 && cp2 != 0) {
+    const float u1 = a1 / cp1, v1 = x.b / cp1, u2 = a2 / cp2, v2 = y.b / cp2;
+    const float cos_d = std::clamp(u1 * u2 + v1 * v2, -1.0F, 1.0F);
+    const float cross = u1 * v2 - v1 * u2;
+    // sin(dh / 2), dh from the first hue to the second, -180 ... 180.
+    const float half_sin = std::sqrt((1 - cos_d) / 2);
+    dhh = 2 * std::sqrt(cp1 * cp2) * (cross < 0 ? -half_sin : half_sin);
+    float su = u1 + u2, sv = v1 + v2;
+    const float length = std::sqrt(su * su + sv * sv);
+    if (length > 0) {
+      mean_cos = su / length, mean_sin = sv / length;
+    } else {  // opposite hues: 90 degrees on from the smaller angle
+      const bool first_smaller = hue_of(v1, u1) < hue_of(v2, u2);
+      mean_cos = first_smaller ? -v1 : -v2, mean_sin = first_smaller ? u1 : u2;
     }
+  } else if (cp1 != 0 || cp2 != 0) {
+    const float cp = cp1 != 0 ? cp1 : cp2;
+    mean_cos = (cp1 != 0 ? a1 : a2) / cp, mean_sin = (cp1 != 0 ? x.b : y.b) / cp;
   }
-  const float t = 1 - 0.17F * cos_degrees(h_mean - 30) + 0.24F * cos_degrees(2 * h_mean) +
-                  0.32F * cos_degrees(3 * h_mean + 6) - 0.20F * cos_degrees(4 * h_mean - 63);
+  // cos and sin of 2, 3 and 4 times the mean hue, for T.
+  const float c = mean_cos, s = mean_sin;
+  const float cos2 = c * c - s * s, sin2 = 2 * s * c;
+  const float cos3 = cos2 * c - sin2 * s, sin3 = sin2 * c + cos2 * s;
+  const float cos4 = cos2 * cos2 - sin2 * sin2, sin4 = 2 * sin2 * cos2;
+  // cos 30, sin 30, cos 6, sin 6, cos 63, sin 63
+  const float t = 1 - 0.17F * (c * 0.866025404F + s * 0.5F) + 0.24F * cos2 +
+                  0.32F * (cos3 * 0.994521895F - sin3 * 0.104528463F) -
+                  0.20F * (cos4 * 0.453990500F + sin4 * 0.891006524F);
+  float h_mean = 0;
+  if (cp1 != 0 || cp2 != 0) h_mean = hue_of(s, c);
   const float spread = (h_mean - 275) / 25;
   const float d_theta = 30 * exp_minus(spread * spread);
   const float rc = 2 * std::sqrt(seventh_share(cp_mean));

@@ -45,6 +45,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -370,10 +371,11 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
   return out;
 }
 
-std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
-  // All 16 distances first, in one loop the compiler can run four or eight
-  // at a time (the same arithmetic, so the same bits, as one at a time);
-  // slots past the palette's end repeat its first colour and never win.
+// The eye-weighted distances (squared) from p to the palette's colours, in
+// one loop the compiler can run four or eight at a time (the same
+// arithmetic, so the same bits, as one at a time); slots past the
+// palette's end repeat its first colour.
+std::array<float, 16> distances_to(const Reference& p, const std::vector<LabF>& palette) {
   std::array<float, 16> l{}, a{}, b{};
   for (std::size_t k = 0; k < 16; ++k) {
     const LabF& q = palette[k < palette.size() ? k : 0];
@@ -389,9 +391,42 @@ std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
     const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
     d[k] = dl * dl * p.inv_sl2 + dc * dc * p.inv_sc2 + dh2 * p.inv_sh2;
   }
+  return d;
+}
+
+std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
+  const std::array<float, 16> d = distances_to(p, palette);
   std::uint8_t best = 0;
-  for (std::size_t k = 1; k < 16; ++k) {
+  for (std::size_t k = 1; k < palette.size(); ++k) {
     if (d[k] < d[best]) best = static_cast<std::uint8_t>(k);
+  }
+  return best;
+}
+
+// The palette colour nearest by CIEDE2000 itself among the three nearest by
+// the eye-weighted distance, those at most 1.4 times as far as the nearest
+// (beyond, the order is not in doubt, and CIEDE2000 costs more).
+std::uint8_t nearest_by_ciede2000(const LabF& lab, const std::vector<LabF>& palette) {
+  constexpr std::size_t kTried = 3;
+  constexpr float kDoubt2 = 2.0F;  // squared distances
+  const std::array<float, 16> d = distances_to(reference_of(lab), palette);
+  std::array<std::uint8_t, kTried> near{};
+  std::array<float, kTried> near_d{};
+  near_d.fill(std::numeric_limits<float>::max());
+  for (std::size_t k = 0; k < palette.size(); ++k) {
+    float dk = d[k];
+    auto slot = static_cast<std::uint8_t>(k);
+    for (std::size_t j = 0; j < kTried; ++j) {
+      if (dk < near_d[j]) std::swap(dk, near_d[j]), std::swap(slot, near[j]);
+    }
+  }
+  std::uint8_t best = near[0];
+  float best_d = -1;
+  for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
+    if (near_d[j] > kDoubt2 * near_d[0]) break;
+    if (best_d < 0) best_d = ciede2000_squared(lab, palette[near[0]]);
+    const float dj = ciede2000_squared(lab, palette[near[j]]);
+    if (dj < best_d) best_d = dj, best = near[j];
   }
   return best;
 }
@@ -421,35 +456,10 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
 }
 
 // Without dithering, each element takes the palette colour nearest by
-// CIEDE2000 itself among the three nearest by the eye-weighted distance,
-// those at most 1.4 times as far as the nearest (beyond, the order is not
-// in doubt, and CIEDE2000 costs trigonometry).
+// CIEDE2000.
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {
-  constexpr std::size_t kTried = 3;
-  constexpr float kDoubt2 = 2.0F;  // squared distances
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    const LabF lab = linear_to_lab(light[i]);
-    const Reference p = reference_of(lab);
-    std::array<std::uint8_t, kTried> near{};
-    std::array<float, kTried> near_d{};
-    near_d.fill(std::numeric_limits<float>::max());
-    for (std::size_t k = 0; k < palette.size(); ++k) {
-      float d = eye_distance2(p, palette[k]);
-      auto slot = static_cast<std::uint8_t>(k);
-      for (std::size_t j = 0; j < kTried; ++j) {
-        if (d < near_d[j]) std::swap(d, near_d[j]), std::swap(slot, near[j]);
-      }
-    }
-    std::uint8_t best = near[0];
-    float best_d = -1;
-    for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
-      if (near_d[j] > kDoubt2 * near_d[0]) break;
-      if (best_d < 0) best_d = ciede2000_squared(lab, palette[near[0]]);
-      const float d = ciede2000_squared(lab, palette[near[j]]);
-      if (d < best_d) best_d = d, best = near[j];
-    }
-    (*out)[i] = best;
-  }
+  for (std::size_t i = 0; i < kPixels; ++i)
+    (*out)[i] = nearest_by_ciede2000(linear_to_lab(light[i]), palette);
 }
 
 // How strongly dithering spreads the error: at most `cap` a channel, in
