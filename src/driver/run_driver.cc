@@ -23,13 +23,15 @@ void run_phases(StreamSlots& slots, RunState& run) {
   take_pictures(slots, run);
   probe_emulator_image(slots, run);
   const bool any_picture = !(run.a && run.b && run.c && run.e && run.f);
-  if (any_picture) {
-    // The pass adds 1 to j for every picture it replaces, once its palette
-    // has been entered; close-all then completes the new chip images.
-    rewrite_pass(board_variant(run.d), slots, run);
-    fclq(slots);
+  if (!any_picture) {
+    finish_without_pictures(slots, run);
+    return;
   }
-  finish_run(slots, run);
+  // The pass adds 1 to j for every picture it replaces, once its palette
+  // has been entered; close-all then completes the new chip images.
+  const NewChipImages made = rewrite_pass(board_variant(run.d), slots, run);
+  fclq(slots);
+  finish_with_pictures(slots, run, made);
 }
 
 // Every output that has not taken its real name.

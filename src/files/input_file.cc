@@ -24,7 +24,7 @@ namespace {
 
 #if defined(_WIN32)
 
-int open_regular(const char* name) {
+int open_regular(const char* name, std::uint64_t* length) {
   const int fd = ::_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return -1;
   struct _stat64 st {};
@@ -33,6 +33,7 @@ int open_regular(const char* name) {
     errno = EINVAL;
     return -1;
   }
+  *length = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -41,7 +42,7 @@ int open_regular(const char* name) {
 // Opens without blocking (a FIFO would otherwise wait for a writer), then
 // checks what the name stands for. The descriptor may stay non-blocking:
 // reads of a regular file never wait, whatever the flag says.
-int open_regular(const char* name) {
+int open_regular(const char* name, std::uint64_t* length) {
   const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
@@ -50,6 +51,7 @@ int open_regular(const char* name) {
     errno = EINVAL;
     return -1;
   }
+  *length = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -72,25 +74,14 @@ std::string case_variant(const char* name) {
 
 bool InputFile::open(const char* name) {
   close();
-  fd_ = open_regular(name);
+  fd_ = open_regular(name, &length_);
 #if !defined(_WIN32)
   if (fd_ < 0 && errno == ENOENT) {
     const std::string other = case_variant(name);
-    if (!other.empty()) fd_ = open_regular(other.c_str());
+    if (!other.empty()) fd_ = open_regular(other.c_str(), &length_);
   }
 #endif
   return fd_ >= 0;
-}
-
-std::uint64_t InputFile::length() const {
-#if defined(_WIN32)
-  struct _stat64 st {};
-  if (::_fstat64(fd_, &st) != 0) return 0;
-#else
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return 0;
-#endif
-  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
