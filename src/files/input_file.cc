@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "files/folder_entries.h"
 #include "firmware/code_page.h"
 
 #if defined(_WIN32)
@@ -59,9 +58,7 @@ int open_regular(const char* name, std::uint64_t* length) {
 // case of ASCII letters; the first in byte order when there are several.
 std::string case_variant(const char* name) {
   std::vector<std::string> found;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
+  for (std::string& entry : current_folder_entries()) {
     if (entry != name && code_page::ascii_iequal(entry, name)) found.push_back(std::move(entry));
   }
   if (found.empty()) return {};

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "files/folder_entries.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -324,10 +324,8 @@ void remove_temporaries_on_stop() {
 }
 
 void remove_stale_temporaries() {
-  std::error_code ec;
   const int self = current_process();
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : current_folder_entries()) {
     if (name.rfind(kPrefix, 0) != 0 || name.size() <= sizeof kSuffix ||
         name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
       continue;

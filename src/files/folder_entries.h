@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The names in the current folder, as the file system gives them, for the
+// two scans a run makes: a file whose name differs only in letter case, and
+// temporaries left by earlier runs.
+#ifndef VELK_FILES_FOLDER_ENTRIES_H_
+#define VELK_FILES_FOLDER_ENTRIES_H_
+
+#include <string>
+#include <vector>
+
+namespace velk {
+
+// Every entry of the current folder but "." and "..", in the file system's
+// order; none when the folder cannot be read.
+std::vector<std::string> current_folder_entries();
+
+}  // namespace velk
+
+#endif  // VELK_FILES_FOLDER_ENTRIES_H_
