@@ -5,14 +5,18 @@
 #ifndef VELK_FILES_FOLDER_ENTRIES_H_
 #define VELK_FILES_FOLDER_ENTRIES_H_
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velk {
 
-// Every entry of the current folder but "." and "..", in the file system's
-// order; none when the folder cannot be read.
-std::vector<std::string> current_folder_entries();
+// The entries of the current folder (but "." and "..") that `wanted`
+// accepts, in the file system's order; none when the folder cannot be read.
+// Only those are kept: a folder can hold thousands of files.
+std::vector<std::string> current_folder_entries(
+    const std::function<bool(std::string_view)>& wanted);
 
 }  // namespace velk
 

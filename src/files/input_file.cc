@@ -57,10 +57,9 @@ int open_regular(const char* name, std::uint64_t* length) {
 // Another entry of the current directory that equals `name` but for the
 // case of ASCII letters; the first in byte order when there are several.
 std::string case_variant(const char* name) {
-  std::vector<std::string> found;
-  for (std::string& entry : current_folder_entries()) {
-    if (entry != name && code_page::ascii_iequal(entry, name)) found.push_back(std::move(entry));
-  }
+  const std::vector<std::string> found = current_folder_entries([name](std::string_view entry) {
+    return entry != name && code_page::ascii_iequal(entry, name);
+  });
   if (found.empty()) return {};
   return *std::min_element(found.begin(), found.end());
 }

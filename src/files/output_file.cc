@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "files/folder_entries.h"
 
@@ -325,11 +327,11 @@ void remove_temporaries_on_stop() {
 
 void remove_stale_temporaries() {
   const int self = current_process();
-  for (const std::string& name : current_folder_entries()) {
-    if (name.rfind(kPrefix, 0) != 0 || name.size() <= sizeof kSuffix ||
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
-      continue;
-    }
+  const auto temporary = [](std::string_view name) {
+    return name.starts_with(kPrefix) && name.size() > sizeof kPrefix - 1 + sizeof kSuffix - 1 &&
+           name.ends_with(kSuffix);
+  };
+  for (const std::string& name : current_folder_entries(temporary)) {
     char* digits_end = nullptr;
     const long pid = std::strtol(name.c_str() + sizeof kPrefix - 1, &digits_end, 10);
     if (digits_end == nullptr || *digits_end != '-' || pid <= 0) continue;
