@@ -19,8 +19,13 @@ constexpr const char* kBanner[] = {
 };
 
 void run_phases(StreamSlots& slots, RunState& run) {
-  detect_chip_pair(slots, run);
-  take_pictures(slots, run);
+  {
+    // The chip pair and the pictures are looked for in one go, with no
+    // question between: one listing of the folder serves both.
+    FolderListing folder;
+    detect_chip_pair(slots, run, folder);
+    take_pictures(slots, run, folder);
+  }
   probe_emulator_image(slots, run);
   const bool any_picture = !(run.a && run.b && run.c && run.e && run.f);
   if (!any_picture) {

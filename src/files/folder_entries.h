@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names in the current folder, as the file system gives them, for the
-// two scans a run makes: a file whose name differs only in letter case, and
-// temporaries left by earlier runs.
+// two kinds of scan a run makes: for a file whose name differs only in
+// letter case, and for temporaries left by earlier runs.
 #ifndef VELK_FILES_FOLDER_ENTRIES_H_
 #define VELK_FILES_FOLDER_ENTRIES_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,20 @@ namespace velk {
 // Only those are kept: a folder can hold thousands of files.
 std::vector<std::string> current_folder_entries(
     const std::function<bool(std::string_view)>& wanted);
+
+// The current folder's entries, read at the first look and kept: for a
+// phase that looks for several names within moments of each other, and
+// should not read a big folder once for each.
+class FolderListing {
+ public:
+  const std::vector<std::string>& entries() {
+    if (!entries_) entries_ = current_folder_entries([](std::string_view) { return true; });
+    return *entries_;
+  }
+
+ private:
+  std::optional<std::vector<std::string>> entries_;
+};
 
 }  // namespace velk
 

@@ -56,12 +56,15 @@ int open_regular(const char* name, std::uint64_t* length) {
 
 // Another entry of the current directory that equals `name` but for the
 // case of ASCII letters; the first in byte order when there are several.
-std::string case_variant(const char* name) {
-  const std::vector<std::string> found = current_folder_entries([name](std::string_view entry) {
-    return entry != name && code_page::ascii_iequal(entry, name);
-  });
-  if (found.empty()) return {};
-  return *std::min_element(found.begin(), found.end());
+std::string case_variant(const char* name, FolderListing& folder) {
+  const std::string* best = nullptr;
+  for (const std::string& entry : folder.entries()) {
+    if (entry != name && code_page::ascii_iequal(entry, name) &&
+        (best == nullptr || entry < *best)) {
+      best = &entry;
+    }
+  }
+  return best == nullptr ? std::string() : *best;
 }
 
 #endif
@@ -69,13 +72,20 @@ std::string case_variant(const char* name) {
 }  // namespace
 
 bool InputFile::open(const char* name) {
+  FolderListing folder;  // read only if the exact name is missing
+  return open(name, folder);
+}
+
+bool InputFile::open(const char* name, FolderListing& folder) {
   close();
   fd_ = open_regular(name, &length_);
 #if !defined(_WIN32)
   if (fd_ < 0 && errno == ENOENT) {
-    const std::string other = case_variant(name);
+    const std::string other = case_variant(name, folder);
     if (!other.empty()) fd_ = open_regular(other.c_str(), &length_);
   }
+#else
+  (void)folder;  // Windows' file names do not tell letter case apart
 #endif
   return fd_ >= 0;
 }

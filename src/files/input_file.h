@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "files/folder_entries.h"
+
 namespace velk {
 
 class InputFile {
@@ -26,6 +28,10 @@ class InputFile {
   // in its place counts as a file that cannot be opened. False on failure,
   // leaving the file closed.
   bool open(const char* name);
+
+  // The same, with the case variants sought in a listing of the folder that
+  // several opens share.
+  bool open(const char* name, FolderListing& folder);
 
   bool is_open() const { return fd_ >= 0; }
 
