@@ -23,15 +23,14 @@ bool is_dot_or_dot_dot(const char* name) {
 
 #if defined(_WIN32)
 
-std::vector<std::string> current_folder_entries(
-    const std::function<bool(std::string_view)>& wanted) {
+std::vector<std::string> current_folder_entries() {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA("*", &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     const char* name = found.cFileName;
-    if (!is_dot_or_dot_dot(name) && wanted(name)) names.emplace_back(name);
+    if (!is_dot_or_dot_dot(name)) names.emplace_back(name);
   } while (FindNextFileA(search, &found) != 0);
   FindClose(search);
   return names;
@@ -39,14 +38,13 @@ std::vector<std::string> current_folder_entries(
 
 #else
 
-std::vector<std::string> current_folder_entries(
-    const std::function<bool(std::string_view)>& wanted) {
+std::vector<std::string> current_folder_entries() {
   std::vector<std::string> names;
   DIR* folder = ::opendir(".");
   if (folder == nullptr) return names;
   while (const dirent* entry = ::readdir(folder)) {
     const char* name = entry->d_name;
-    if (!is_dot_or_dot_dot(name) && wanted(name)) names.emplace_back(name);
+    if (!is_dot_or_dot_dot(name)) names.emplace_back(name);
   }
   ::closedir(folder);
   return names;

@@ -5,27 +5,23 @@
 #ifndef VELK_FILES_FOLDER_ENTRIES_H_
 #define VELK_FILES_FOLDER_ENTRIES_H_
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace velk {
 
-// The entries of the current folder (but "." and "..") that `wanted`
-// accepts, in the file system's order; none when the folder cannot be read.
-// Only those are kept: a folder can hold thousands of files.
-std::vector<std::string> current_folder_entries(
-    const std::function<bool(std::string_view)>& wanted);
+// Every entry of the current folder but "." and "..", in the file system's
+// order; none when the folder cannot be read.
+std::vector<std::string> current_folder_entries();
 
-// The current folder's entries, read at the first look and kept: for a
-// phase that looks for several names within moments of each other, and
-// should not read a big folder once for each.
+// The current folder's entries, read at the first look and kept: for the
+// start of a run, which sweeps old temporaries and looks for several names
+// within moments of each other, and should not read a big folder for each.
 class FolderListing {
  public:
   const std::vector<std::string>& entries() {
-    if (!entries_) entries_ = current_folder_entries([](std::string_view) { return true; });
+    if (!entries_) entries_ = current_folder_entries();
     return *entries_;
   }
 

@@ -325,13 +325,14 @@ void remove_temporaries_on_stop() {
   }
 }
 
-void remove_stale_temporaries() {
+void remove_stale_temporaries(FolderListing& folder) {
   const int self = current_process();
-  const auto temporary = [](std::string_view name) {
-    return name.starts_with(kPrefix) && name.size() > sizeof kPrefix - 1 + sizeof kSuffix - 1 &&
-           name.ends_with(kSuffix);
-  };
-  for (const std::string& name : current_folder_entries(temporary)) {
+  for (const std::string& name : folder.entries()) {
+    const std::string_view entry = name;
+    if (!entry.starts_with(kPrefix) || entry.size() <= sizeof kPrefix - 1 + sizeof kSuffix - 1 ||
+        !entry.ends_with(kSuffix)) {
+      continue;
+    }
     char* digits_end = nullptr;
     const long pid = std::strtol(name.c_str() + sizeof kPrefix - 1, &digits_end, 10);
     if (digits_end == nullptr || *digits_end != '-' || pid <= 0) continue;
