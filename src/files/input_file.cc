@@ -114,6 +114,7 @@ void InputFile::close() {
   (void)::close(fd_);
 #endif
   fd_ = -1;
+  length_ = 0;
 }
 
 }  // namespace velk
