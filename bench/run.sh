@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds an optimised velk3ris and runs the whole-run benchmark against the C
-# block reference, then counts both programs' instructions with callgrind
-# (repeatable, whatever else the machine is doing).
+# block reference (each program on its own, then both by turns), then counts
+# both programs' instructions with callgrind (repeatable, whatever else the
+# machine is doing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
@@ -10,8 +11,10 @@ ensure_packages g++ cmake make libbenchmark-dev valgrind
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
   -DVELK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench -j "$(build_jobs)" --target whole_run_bench velk3ris block_reference >/dev/null
-./build-bench/bench/whole_run_bench --benchmark_repetitions=10 \
+./build-bench/bench/whole_run_bench --benchmark_filter=whole_run --benchmark_repetitions=10 \
   --benchmark_report_aggregates_only=true "$@"
+# The two programs by turns: the median of the per-pair ratios.
+./build-bench/bench/whole_run_bench --benchmark_filter=paired "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

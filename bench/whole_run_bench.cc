@@ -4,6 +4,11 @@
 // the same file work in large blocks. Reports the wall time per run and the
 // program's peak resident memory.
 //
+// The paired benchmarks run the two programs by turns, in changing order,
+// and report the median of the per-pair ratios: the flushes to the disk
+// that dominate both programs drift with whatever else the machine does,
+// and a pair taken within a few milliseconds sees the same drift.
+//
 //   whole_run_bench [benchmark options]
 //   whole_run_bench --prepare FOLDER 010|512|none
 //       only lays out the folder of one case (under FOLDER) and prints the
@@ -14,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +160,54 @@ void whole_run(benchmark::State& state, Case c, bool reference) {
   fs::remove_all(folder);
 }
 
+// The wall time of one run, in milliseconds; negative if it failed.
+double timed_run_ms(const fs::path& folder, const std::vector<std::string>& command) {
+  const auto start_time = std::chrono::steady_clock::now();
+  const bool ok = run_once(folder, command);
+  const std::chrono::duration<double, std::milli> took =
+      std::chrono::steady_clock::now() - start_time;
+  return ok ? took.count() : -1.0;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void paired(benchmark::State& state, Case c) {
+  const fs::path parent =
+      fs::temp_directory_path() / ("velk3ris-paired-" + std::to_string(getpid()));
+  const fs::path mine_folder = prepare(c, parent / "velk3ris");
+  const fs::path reference_folder = prepare(c, parent / "reference");
+  const std::vector<std::string> mine = command_for(c, false);
+  const std::vector<std::string> reference = command_for(c, true);
+  std::vector<double> mine_ms, reference_ms, ratios;
+  bool mine_first = true;
+  for (auto _ : state) {
+    double m = 0, r = 0;
+    if (mine_first) {
+      m = timed_run_ms(mine_folder, mine);
+      r = timed_run_ms(reference_folder, reference);
+    } else {
+      r = timed_run_ms(reference_folder, reference);
+      m = timed_run_ms(mine_folder, mine);
+    }
+    mine_first = !mine_first;
+    if (m < 0 || r < 0) {
+      state.SkipWithError("a run failed");
+      break;
+    }
+    mine_ms.push_back(m);
+    reference_ms.push_back(r);
+    ratios.push_back(m / r);
+  }
+  state.counters["velk3ris_ms"] = median(mine_ms);
+  state.counters["reference_ms"] = median(reference_ms);
+  state.counters["ratio"] = median(ratios);
+  fs::remove_all(parent);
+}
+
 const Case k010{&velk::at29c010, true}, k512{&velk::at29c512, true}, kNone{&velk::at29c010, false};
 
 }  // namespace
@@ -175,6 +230,10 @@ BENCHMARK_CAPTURE(whole_run, velk3ris_no_picture, kNone, false)
 BENCHMARK_CAPTURE(whole_run, reference_no_picture, kNone, true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(paired, AT29C010, k010)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paired, AT29C512, k512)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paired, no_picture, kNone)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--prepare") {

@@ -151,6 +151,36 @@ TEST(ConsoleCharset, Cp866LocaleGetsCodePage866Bytes) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The character set is the one of the locale variable the C library takes
+// it from: LC_ALL, else LC_CTYPE, else LANG, the first set and not empty.
+TEST(ConsoleCharset, FollowsTheFirstLocaleVariableSet) {
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+  const std::string ibm866 = "ru_RU.IBM866";
+  const struct {
+    Variables variables;
+    bool cp866;
+  } cases[] = {
+      {{{"LANG", ibm866}}, true},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", ibm866}, {"LANG", "C.UTF-8"}}, true},
+      {{{"LC_ALL", ibm866}, {"LC_CTYPE", "C.UTF-8"}}, true},
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", ibm866}}, false},
+      {{{"LC_CTYPE", "C"}, {"LANG", ibm866}}, false},
+      {{{"LC_CTYPE", "C.utf8"}, {"LANG", ibm866}}, false},
+  };
+  const auto locale_path = cp866_locale().front();
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.write("G512DS1.bin", chip_image(53788, 7));
+    folder.write("G512DS2.bin", chip_image(53788, 8));
+    RunOptions options;
+    options.environment = c.variables;
+    options.environment.push_back(locale_path);
+    const RunResult r = run_velk3ris(folder.path(), options);
+    const std::string text = kBanner + kEnd512;
+    EXPECT_EQ(r.output, c.cp866 ? to_cp866(text) : text) << ::testing::PrintToString(c.variables);
+  }
+}
+
 TEST(ConsoleCharset, Utf8LocaleAndNoLocaleGetUtf8) {
   for (const char* locale : {"C.UTF-8", "C", ""}) {
     ScratchFolder folder;

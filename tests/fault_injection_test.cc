@@ -263,8 +263,6 @@ const std::vector<FaultCase> kCases = {
      .kinds = {"short"},
      .expected = A3 + "\n" + wrong_length("ris2.bin", 19200, 38400) + S,
      .status = 1},
-    // The new chip images when they are created, then when they are merged.
-    // velk3.bin at the creation probe, then at the end.
     // AT29C512 with its picture.
     {.title = "Ds1AtTheCheck",
      .scenario = B,

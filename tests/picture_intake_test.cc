@@ -35,7 +35,8 @@ TEST_P(TakePictures, SetsTheAbsentFlagsAndLeavesPresentPicturesOpen) {
   StreamSlots slots;
   RunState run;
   run.d = c.d;
-  take_pictures(slots, run);
+  FolderListing listing;
+  take_pictures(slots, run, listing);
   EXPECT_EQ((std::array<int, 5>{run.a, run.b, run.c, run.e, run.f}), c.absent);
   // The one-picture board looks at ris1.bin alone.
   const int looked_at = c.d == 1 ? 1 : 5;
@@ -70,7 +71,8 @@ TEST(TakePictures, APictureOfTheWrongLengthStopsTheRun) {
   test::CapturedOutput output;
   StreamSlots slots;
   RunState run;
-  EXPECT_THROW(take_pictures(slots, run), RunStopped);
+  FolderListing listing;
+  EXPECT_THROW(take_pictures(slots, run, listing), RunStopped);
   EXPECT_EQ(output.text(),
             "Неверная длина файла <ris3.bin> !\nИмеется 38399 байтов, должно быть 38400 "
             "байтов.\nРабота программы остановлена досрочно.");

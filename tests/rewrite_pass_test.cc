@@ -105,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 // Every key but the four No keys answers Yes, without an echo.
+// Pictures under names in other letter case are taken, from the one look
+// at the folder the intake makes and again at the rewrite.
+TEST(Rewrite, TakesPicturesNamedInOtherLetterCase) {
+  const SlotPositions& layout = kAt29c010;
+  Board board(layout, {2, 4});
+  const fs::path folder = board.folder().path();
+  fs::rename(folder / "ris2.bin", folder / "RIS2.BIN");
+  fs::rename(folder / "ris4.bin", folder / "Ris4.bin");
+  const std::map<int, Palette> palettes = {{2, palette_of(2)}, {4, palette_of(4)}};
+
+  const RunResult r =
+      run_velk3ris(folder, {.input = keys_of(palettes.at(2)) + keys_of(palettes.at(4))});
+
+  EXPECT_EQ(r.output, head(layout, {2, 4}) + ".." + progress(2) + ".." + progress(4) + ".." +
+                          full_dialogue(2, palettes.at(2)) + full_dialogue(4, palettes.at(4)) +
+                          summary(layout, 2));
+  EXPECT_EQ(r.status, 0);
+  const auto [ds1, ds2] = board.expected_new_images(palettes);
+  EXPECT_TRUE(board.folder().read(layout.ds1_new) == ds1);
+  EXPECT_TRUE(board.folder().read(layout.ds2_new) == ds2);
+  EXPECT_TRUE(fs::exists(folder / "RIS2.BIN") && fs::exists(folder / "Ris4.bin"));
+}
+
 TEST(Confirmation, EveryOtherKeyAnswersYes) {
   const std::vector<std::string> yes_keys = {
       "Y", "y", "\r", "\x1b", " ", "\n", "Т", "1", std::string(1, '\0'), "\xD0\x9D" /* Н */};

@@ -49,6 +49,11 @@ void printf(const char* fmt, ...) {
 }
 
 void put_code(unsigned char code) {
+  if (code < 0x80) {  // ASCII is the same in both: the keys the dialogue echoes
+    const char ascii = static_cast<char>(code);
+    print(std::string_view(&ascii, 1));
+    return;
+  }
   std::string utf8;
   code_page::append_utf8(utf8, code_page::cp866_to_unicode(code));
   print(utf8);

@@ -21,9 +21,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/console_platform.h"
@@ -42,7 +46,38 @@ bool is_cp866_name(const char* name) {
                      [name](const char* known) { return code_page::ascii_iequal(name, known); });
 }
 
+// The name of the locale that character handling follows, as the C library
+// picks it from the environment.
+const char* ctype_locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// Whether the locale's name alone settles that its character set is not
+// CP866: the C locale, or a name whose character set part is UTF-8 in any
+// spelling. Loading the locale is then left out; it costs as much as a
+// tenth of a whole run.
+bool plainly_not_cp866(std::string_view name) {
+  if (name == "C" || name == "POSIX") return true;
+  if (name.find('/') != std::string_view::npos) return false;  // a locale file of its own
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string normal;
+  for (char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      normal += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return normal == "utf8";
+}
+
 Charset charset_from_locale() {
+  if (plainly_not_cp866(ctype_locale_name())) return Charset::utf8;
   if (std::setlocale(LC_CTYPE, "") == nullptr) return Charset::utf8;
   const char* name = nl_langinfo(CODESET);
   return name != nullptr && is_cp866_name(name) ? Charset::cp866 : Charset::utf8;

@@ -18,18 +18,22 @@ constexpr const char* kBanner[] = {
     "     (velk3ris, свободная программа для генератора ВЕЛК-3, 2026 г., версия 1b)\n\n",
 };
 
-void run_phases(StreamSlots& slots, RunState& run) {
-  detect_chip_pair(slots, run);
-  take_pictures(slots, run);
+// `folder` is the listing the run started with: the chip pair and the
+// pictures are looked for at once, with no question between.
+void run_phases(StreamSlots& slots, RunState& run, FolderListing& folder) {
+  detect_chip_pair(slots, run, folder);
+  take_pictures(slots, run, folder);
   probe_emulator_image(slots, run);
   const bool any_picture = !(run.a && run.b && run.c && run.e && run.f);
-  if (any_picture) {
-    // The pass adds 1 to j for every picture it replaces, once its palette
-    // has been entered; close-all then completes the new chip images.
-    rewrite_pass(board_variant(run.d), slots, run);
-    fclq(slots);
+  if (!any_picture) {
+    finish_without_pictures(slots, run);
+    return;
   }
-  finish_run(slots, run);
+  // The pass adds 1 to j for every picture it replaces, once its palette
+  // has been entered; close-all then completes the new chip images.
+  const NewChipImages made = rewrite_pass(board_variant(run.d), slots, run);
+  fclq(slots);
+  finish_with_pictures(slots, run, made);
 }
 
 // Every output that has not taken its real name.
@@ -44,13 +48,16 @@ void discard_outputs(StreamSlots& slots) {
 int run_driver(Run& run) {
   console::claim_standard_streams();
   console::install_stop_handlers(remove_temporaries_on_stop);
-  remove_stale_temporaries();
+  // One look at the folder serves the sweep of old temporaries and the
+  // search for names in other letter case.
+  FolderListing folder;
+  remove_stale_temporaries(folder);
   console::set_up_screen();
   for (const char* line : kBanner) console::print(line);
 
   int status = 0;
   try {
-    run_phases(run.slots, run.state);
+    run_phases(run.slots, run.state, folder);
   } catch (const RunStopped& stopped) {
     status = stopped.status;
   }

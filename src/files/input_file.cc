@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "files/folder_entries.h"
 #include "firmware/code_page.h"
 
 #if defined(_WIN32)
@@ -24,7 +23,7 @@ namespace {
 
 #if defined(_WIN32)
 
-int open_regular(const char* name) {
+int open_regular(const char* name, std::uint64_t* length) {
   const int fd = ::_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return -1;
   struct _stat64 st {};
@@ -33,6 +32,7 @@ int open_regular(const char* name) {
     errno = EINVAL;
     return -1;
   }
+  *length = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -41,7 +41,7 @@ int open_regular(const char* name) {
 // Opens without blocking (a FIFO would otherwise wait for a writer), then
 // checks what the name stands for. The descriptor may stay non-blocking:
 // reads of a regular file never wait, whatever the flag says.
-int open_regular(const char* name) {
+int open_regular(const char* name, std::uint64_t* length) {
   const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
@@ -50,20 +50,21 @@ int open_regular(const char* name) {
     errno = EINVAL;
     return -1;
   }
+  *length = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
 // Another entry of the current directory that equals `name` but for the
 // case of ASCII letters; the first in byte order when there are several.
-std::string case_variant(const char* name) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (entry != name && code_page::ascii_iequal(entry, name)) found.push_back(std::move(entry));
+std::string case_variant(const char* name, FolderListing& folder) {
+  const std::string* best = nullptr;
+  for (const std::string& entry : folder.entries()) {
+    if (entry != name && code_page::ascii_iequal(entry, name) &&
+        (best == nullptr || entry < *best)) {
+      best = &entry;
+    }
   }
-  if (found.empty()) return {};
-  return *std::min_element(found.begin(), found.end());
+  return best == nullptr ? std::string() : *best;
 }
 
 #endif
@@ -71,26 +72,22 @@ std::string case_variant(const char* name) {
 }  // namespace
 
 bool InputFile::open(const char* name) {
-  close();
-  fd_ = open_regular(name);
-#if !defined(_WIN32)
-  if (fd_ < 0 && errno == ENOENT) {
-    const std::string other = case_variant(name);
-    if (!other.empty()) fd_ = open_regular(other.c_str());
-  }
-#endif
-  return fd_ >= 0;
+  FolderListing folder;  // read only if the exact name is missing
+  return open(name, folder);
 }
 
-std::uint64_t InputFile::length() const {
-#if defined(_WIN32)
-  struct _stat64 st {};
-  if (::_fstat64(fd_, &st) != 0) return 0;
+bool InputFile::open(const char* name, FolderListing& folder) {
+  close();
+  fd_ = open_regular(name, &length_);
+#if !defined(_WIN32)
+  if (fd_ < 0 && errno == ENOENT) {
+    const std::string other = case_variant(name, folder);
+    if (!other.empty()) fd_ = open_regular(other.c_str(), &length_);
+  }
 #else
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return 0;
+  (void)folder;  // Windows' file names do not tell letter case apart
 #endif
-  return static_cast<std::uint64_t>(st.st_size);
+  return fd_ >= 0;
 }
 
 std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
@@ -117,6 +114,7 @@ void InputFile::close() {
   (void)::close(fd_);
 #endif
   fd_ = -1;
+  length_ = 0;
 }
 
 }  // namespace velk

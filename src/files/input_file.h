@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "files/folder_entries.h"
+
 namespace velk {
 
 class InputFile {
@@ -27,11 +29,16 @@ class InputFile {
   // leaving the file closed.
   bool open(const char* name);
 
+  // The same, with the case variants sought in a listing of the folder that
+  // several opens share.
+  bool open(const char* name, FolderListing& folder);
+
   bool is_open() const { return fd_ >= 0; }
 
-  // The file's length as the file system tells it, in 64 bits, so that a
-  // huge file is never taken for one of the right length by a wrapped count.
-  std::uint64_t length() const;
+  // The file's length as the file system told it when the file was opened,
+  // in 64 bits, so that a huge file is never taken for one of the right
+  // length by a wrapped count. The run checks a length right after the open.
+  std::uint64_t length() const { return length_; }
 
   // Reads up to bytes.size() bytes from where the last read stopped; fewer
   // only at the end of the file. A read failure counts as the end.
@@ -42,6 +49,7 @@ class InputFile {
 
  private:
   int fd_ = -1;
+  std::uint64_t length_ = 0;
 };
 
 }  // namespace velk

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <string>
+#include <string_view>
+
+#include "files/folder_entries.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -323,13 +325,12 @@ void remove_temporaries_on_stop() {
   }
 }
 
-void remove_stale_temporaries() {
-  std::error_code ec;
+void remove_stale_temporaries(FolderListing& folder) {
   const int self = current_process();
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kPrefix, 0) != 0 || name.size() <= sizeof kSuffix ||
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+  for (const std::string& name : folder.entries()) {
+    const std::string_view entry = name;
+    if (!entry.starts_with(kPrefix) || entry.size() <= sizeof kPrefix - 1 + sizeof kSuffix - 1 ||
+        !entry.ends_with(kSuffix)) {
       continue;
     }
     char* digits_end = nullptr;

@@ -23,6 +23,8 @@
 #include <span>
 #include <string>
 
+#include "files/folder_entries.h"
+
 namespace velk {
 
 class OutputFile {
@@ -87,9 +89,9 @@ class OutputFile {
 // signal handler (it only unlinks names from a fixed table).
 void remove_temporaries_on_stop();
 
-// Removes the temporaries of earlier runs in the current folder whose
-// process no longer exists.
-void remove_stale_temporaries();
+// Removes the temporaries of earlier runs in the current folder (as listed
+// in `folder`) whose process no longer exists.
+void remove_stale_temporaries(FolderListing& folder);
 
 // Gives every pending output its real name, with the stop signals held off
 // meanwhile, so that a run leaves its outputs all in place or none of them,

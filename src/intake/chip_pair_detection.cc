@@ -22,25 +22,26 @@ void check_chip_image(StreamSlots& slots, RunState& run, const InputFile& file, 
 void announce(const char* name, std::uint32_t length) { console::print(found_line(name, length)); }
 
 // The road of one variant, once its DS1 chip image is open in in1.
-void check_chip_pair(StreamSlots& slots, RunState& run, const BoardVariant& variant) {
+void check_chip_pair(StreamSlots& slots, RunState& run, const BoardVariant& variant,
+                     FolderListing& folder) {
   check_chip_image(slots, run, slots.in1, variant.ds1_source, variant);
   console::print(board_line(variant.chips));
   announce(variant.ds1_source, run.count);
 
-  if (!slots.in2.open(variant.ds2_source)) stop_cannot_open(slots, variant.ds2_source);
+  if (!slots.in2.open(variant.ds2_source, folder)) stop_cannot_open(slots, variant.ds2_source);
   check_chip_image(slots, run, slots.in2, variant.ds2_source, variant);
   announce(variant.ds2_source, run.count);
 }
 
 }  // namespace
 
-void detect_chip_pair(StreamSlots& slots, RunState& run) {
-  if (slots.in1.open(at29c010.ds1_source)) {
-    check_chip_pair(slots, run, at29c010);
+void detect_chip_pair(StreamSlots& slots, RunState& run, FolderListing& folder) {
+  if (slots.in1.open(at29c010.ds1_source, folder)) {
+    check_chip_pair(slots, run, at29c010, folder);
     return;
   }
-  if (slots.in1.open(at29c512.ds1_source)) {
-    check_chip_pair(slots, run, at29c512);
+  if (slots.in1.open(at29c512.ds1_source, folder)) {
+    check_chip_pair(slots, run, at29c512, folder);
     run.d = 1;
     return;
   }

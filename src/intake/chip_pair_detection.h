@@ -13,8 +13,9 @@ namespace velk {
 // that both chip images have exactly the variant's length, announces them,
 // and sets the variant flag d (and count). Returns with in1 and in2 open on
 // the DS1 and DS2 chip images; on any failure it stops the run. Without any
-// DS1 chip image it prints the help text and stops.
-void detect_chip_pair(StreamSlots& slots, RunState& run);
+// DS1 chip image it prints the help text and stops. A chip image under its
+// name in other letter case is sought in `folder`, read at the first need.
+void detect_chip_pair(StreamSlots& slots, RunState& run, FolderListing& folder);
 
 }  // namespace velk
 

@@ -27,13 +27,13 @@ const char* picture_file_name(int k) { return kPictures[k - 1].name; }
 bool picture_present(const RunState& run, int k) { return run.*kPictures[k - 1].absent == 0; }
 InputFile& picture_stream(StreamSlots& slots, int k) { return slots.*kPictures[k - 1].slot; }
 
-void take_pictures(StreamSlots& slots, RunState& run) {
+void take_pictures(StreamSlots& slots, RunState& run, FolderListing& folder) {
   const BoardVariant& variant = board_variant(run.d);
   for (int k = 1; k <= variant.pictures; ++k) {
     const PictureFile& picture = kPictures[k - 1];
     InputFile& file = slots.*picture.slot;
     run.count = 0;
-    if (!file.open(picture.name)) {
+    if (!file.open(picture.name, folder)) {
       run.*picture.absent = 1;
       if (variant.pictures == 1) {
         for (const PictureFile& other : kPictures) run.*other.absent = 1;

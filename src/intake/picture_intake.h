@@ -21,8 +21,9 @@ InputFile& picture_stream(StreamSlots& slots, int k);
 // (its flag a, b, c, e or f set to 1, nothing printed), a present one must
 // be exactly 38400 bytes (announced, or the run stops). On the AT29C512
 // board a missing ris1.bin sets all five flags. Present files stay open in
-// their slots.
-void take_pictures(StreamSlots& slots, RunState& run);
+// their slots. A picture under its name in other letter case is sought in
+// `folder`, the listing the intake shares with the chip pair's detection.
+void take_pictures(StreamSlots& slots, RunState& run, FolderListing& folder);
 
 }  // namespace velk
 

@@ -43,18 +43,17 @@ void commit_outputs(StreamSlots& slots, std::span<OutputFile* const> outputs) {
   stop_cannot_create(slots, failed->name());
 }
 
-}  // namespace
-
-void probe_emulator_image(StreamSlots& slots, RunState& run) {
-  if (!slots.temp.create(emulator_image_name)) stop_cannot_create_emulator_image(slots);
-  fclq(slots);
-  run.count = 0;
-}
-
-std::uint32_t write_emulator_image(StreamSlots& slots, ChipImageFile ds1, ChipImageFile ds2,
-                                   std::uint32_t chip_image_length) {
-  if (!slots.in1.open(ds1.path)) stop_cannot_open(slots, ds1.name);
-  if (!slots.in2.open(ds2.path)) stop_cannot_open(slots, ds2.name);
+// The source chip pair, read again and merged into velk3.bin's temporary;
+// every file is closed when it returns. A chip image that cannot be opened,
+// a velk3.bin that cannot be created, a chip image whose length has changed
+// since its check, or a failed write stops the run. Returns the byte pairs
+// merged.
+std::uint32_t merge_source_chip_pair(StreamSlots& slots, const BoardVariant& variant) {
+  const char* const ds1 = variant.ds1_source;
+  const char* const ds2 = variant.ds2_source;
+  const std::uint32_t chip_image_length = variant.chip_image_length;
+  if (!slots.in1.open(ds1)) stop_cannot_open(slots, ds1);
+  if (!slots.in2.open(ds2)) stop_cannot_open(slots, ds2);
   if (!slots.temp.reopen()) stop_cannot_create_emulator_image(slots);
 
   // Both chip images whole, and a byte more, to see one that grew.
@@ -67,9 +66,9 @@ std::uint32_t write_emulator_image(StreamSlots& slots, ChipImageFile ds1, ChipIm
   // length; should one have changed since, the run stops rather than write
   // an emulator image of the wrong length.
   const std::size_t merged = std::min(got1, std::size_t{chip_image_length});
-  if (got2 < merged) stop_length_changed(slots, ds2.name, ds2.path, chip_image_length);
-  if (got1 != chip_image_length) stop_length_changed(slots, ds1.name, ds1.path, chip_image_length);
-  if (got2 > chip_image_length) stop_length_changed(slots, ds2.name, ds2.path, chip_image_length);
+  if (got2 < merged) stop_length_changed(slots, ds2, ds2, chip_image_length);
+  if (got1 != chip_image_length) stop_length_changed(slots, ds1, ds1, chip_image_length);
+  if (got2 > chip_image_length) stop_length_changed(slots, ds2, ds2, chip_image_length);
 
   ByteBuffer image(2 * std::size_t{chip_image_length});
   join_words(in1.first(chip_image_length), in2.first(chip_image_length), image.first(image.size()));
@@ -78,29 +77,49 @@ std::uint32_t write_emulator_image(StreamSlots& slots, ChipImageFile ds1, ChipIm
   return chip_image_length;
 }
 
-void finish_run(StreamSlots& slots, RunState& run) {
+// The new chip images, as the pass made them, merged into velk3.bin's
+// temporary; every file is closed when it returns. A velk3.bin that cannot
+// be created or a failed write stops the run.
+void merge_new_chip_images(StreamSlots& slots, const NewChipImages& made,
+                           std::uint32_t chip_image_length) {
+  if (!slots.temp.reopen()) stop_cannot_create_emulator_image(slots);
+  ByteBuffer image(2 * std::size_t{chip_image_length});
+  join_words(made.ds1.first(chip_image_length), made.ds2.first(chip_image_length),
+             image.first(image.size()));
+  slots.temp.write(image.first(image.size()));
+  fclq(slots);  // velk3.bin is complete on disk, or the run stops naming it
+}
+
+}  // namespace
+
+void probe_emulator_image(StreamSlots& slots, RunState& run) {
+  if (!slots.temp.create(emulator_image_name)) stop_cannot_create_emulator_image(slots);
+  fclq(slots);
+  run.count = 0;
+}
+
+void finish_without_pictures(StreamSlots& slots, RunState& run) {
   const BoardVariant& variant = board_variant(run.d);
-  if (run.j == 0) {
-    print_advice(variant);
-    run.count =
-        write_emulator_image(slots, {variant.ds1_source, variant.ds1_source},
-                             {variant.ds2_source, variant.ds2_source}, variant.chip_image_length);
-    OutputFile* const outputs[] = {&slots.temp};
-    commit_outputs(slots, outputs);
-    console::print("\n");
-    console::print(created_line(emulator_image_name, 2ULL * run.count, "эмулятора"));
-  } else {
-    print_replaced_pictures(run.j);
-    run.count = write_emulator_image(slots, {variant.ds1_new, slots.out1.temporary().c_str()},
-                                     {variant.ds2_new, slots.out2.temporary().c_str()},
-                                     variant.chip_image_length);
-    OutputFile* const outputs[] = {&slots.out1, &slots.out2, &slots.temp};
-    commit_outputs(slots, outputs);
-    console::print("\n");
-    console::print(created_line(variant.ds1_new, run.count, "DS1"));
-    console::print(created_line(variant.ds2_new, run.count, "DS2"));
-    console::print(created_line(emulator_image_name, 2ULL * run.count, "эмулятора"));
-  }
+  print_advice(variant);
+  run.count = merge_source_chip_pair(slots, variant);
+  OutputFile* const outputs[] = {&slots.temp};
+  commit_outputs(slots, outputs);
+  console::print("\n");
+  console::print(created_line(emulator_image_name, 2ULL * run.count, "эмулятора"));
+  console::print("Работа программы завершена.");
+}
+
+void finish_with_pictures(StreamSlots& slots, RunState& run, const NewChipImages& made) {
+  const BoardVariant& variant = board_variant(run.d);
+  print_replaced_pictures(run.j);
+  merge_new_chip_images(slots, made, variant.chip_image_length);
+  run.count = variant.chip_image_length;
+  OutputFile* const outputs[] = {&slots.out1, &slots.out2, &slots.temp};
+  commit_outputs(slots, outputs);
+  console::print("\n");
+  console::print(created_line(variant.ds1_new, run.count, "DS1"));
+  console::print(created_line(variant.ds2_new, run.count, "DS2"));
+  console::print(created_line(emulator_image_name, 2ULL * run.count, "эмулятора"));
   console::print("Работа программы завершена.");
 }
 

@@ -11,6 +11,7 @@
 
 #include "driver/run.h"
 #include "firmware/chip_pair_layout.h"
+#include "rewrite/new_chip_images.h"
 
 namespace velk {
 
@@ -22,27 +23,17 @@ inline constexpr const char* emulator_image_name = "velk3.bin";
 // then closes every stream slot and sets count to 0.
 void probe_emulator_image(StreamSlots& slots, RunState& run);
 
-// One chip image to merge: its name for the messages and where its bytes
-// are (the name itself, or a new chip image's temporary).
-struct ChipImageFile {
-  const char* name;
-  const char* path;
-};
+// The two ends of the run. Once velk3.bin is complete the run's outputs
+// take their real names, and the lines that report them follow; both ends
+// close with the final line.
+//
+// The no-picture end: advice, then velk3.bin from the source chip images,
+// read again. Reads d, sets count.
+void finish_without_pictures(StreamSlots& slots, RunState& run);
 
-// Merges the chip pair ds1/ds2 (each chip_image_length bytes) into
-// velk3.bin's temporary and returns the number of byte pairs written. The
-// files are closed when it returns; a chip image that cannot be opened, a
-// velk3.bin that cannot be created, a chip image whose length has changed,
-// or a failed write stops the run.
-std::uint32_t write_emulator_image(StreamSlots& slots, ChipImageFile ds1, ChipImageFile ds2,
-                                   std::uint32_t chip_image_length);
-
-// The end of the run: the no-picture end when j is 0 (advice, velk3.bin
-// from the source chip images), otherwise the summary end (velk3.bin from
-// the new chip images). Once velk3.bin is complete the run's outputs take
-// their real names, and the lines that report them follow; both ends close
-// with the final line. Reads d and j, sets count.
-void finish_run(StreamSlots& slots, RunState& run);
+// The summary end, after the pass: velk3.bin from the new chip images as
+// the pass made them. Reads d and j, sets count.
+void finish_with_pictures(StreamSlots& slots, RunState& run, const NewChipImages& made);
 
 }  // namespace velk
 

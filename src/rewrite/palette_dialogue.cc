@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rewrite/palette_dialogue.h"
 
+#include <string>
+
 #include "console/console.h"
 #include "firmware/chip_pair_layout.h"
 
@@ -24,6 +26,28 @@ unsigned digit_value(std::uint8_t code, bool high) {
   return high ? value << 4 : value;
 }
 
+// "Группа N = ", the prompt of group n.
+std::string group_prompt(unsigned n) {
+  std::string prompt = "Группа ";
+  prompt += std::to_string(n);
+  prompt += " = ";
+  return prompt;
+}
+
+// The end of a group's line: the word as taken, in four capital hex
+// digits. Groups 1-9 take one tab more, so that "Введено" stands in the
+// same column on every line.
+std::string entered_line(unsigned n, std::uint8_t high, std::uint8_t low) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string line = n < 10 ? "\t\tВведено = " : "\tВведено = ";
+  for (const std::uint8_t byte : {high, low}) {
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0xF];
+  }
+  line += '\n';
+  return line;
+}
+
 }  // namespace
 
 std::uint8_t perevod(std::uint8_t aa, std::uint8_t bb) {
@@ -39,7 +63,7 @@ PaletteWords palette_dialogue(int n, const KeyReader& read_key) {
   console::print("Пример: Группа 1 = 0ССС (цифры и латинские буквы)\n");
 
   for (std::uint8_t x = 1; x <= palette_words; ++x) {
-    console::printf("Группа %u = ", unsigned{x});
+    console::print(group_prompt(x));
     std::uint8_t sname[4] = {0, 0, 0, 0};
     for (int p = 0; p < 4;) {
       const int ch = read_key();
@@ -51,8 +75,7 @@ PaletteWords palette_dialogue(int n, const KeyReader& read_key) {
     const std::uint8_t y = perevod(sname[0], sname[1]);
     const std::uint8_t z = perevod(sname[2], sname[3]);
     words[x - 1] = static_cast<std::uint16_t>(y << 8 | z);
-    // Groups 1-9 take one tab more, so "Введено" stands in the same column.
-    console::printf("%s\tВведено = %02X%02X\n", x < 10 ? "\t" : "", unsigned{y}, unsigned{z});
+    console::print(entered_line(x, y, z));
   }
   return words;
 }

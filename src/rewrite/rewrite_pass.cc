@@ -39,35 +39,37 @@ void print_dots(std::uint32_t pairs) {
 }
 
 // The walk, a region at a time: each region's bytes are read from the
-// source chip images (and the picture file) in one go and written to the
-// new chip images in one go. A source file that ends early or runs on past
-// the length checked earlier stops the run at the very pair where a walk
-// pair by pair would have met it, after the same dots, so a new chip image
-// never comes out of the wrong length or with shifted slots.
+// source chip images (and the picture file) in one go, into their places in
+// the new chip images, which are written whole once the walk is done (a
+// write failure shows at close-all in either case). A source file that ends
+// early or runs on past the length checked earlier stops the run at the
+// very pair where a walk pair by pair would have met it, after the same
+// dots, so a new chip image never comes out of the wrong length or with
+// shifted slots.
 class Walk {
  public:
-  Walk(const BoardVariant& variant, StreamSlots& slots)
+  Walk(const BoardVariant& variant, StreamSlots& slots, NewChipImages& made)
       : variant_(variant),
         slots_(slots),
-        ds1_(variant.chip_image_length + std::size_t{1}),
-        ds2_(variant.chip_image_length + std::size_t{1}),
+        made_(made),
         picture_(picture_file_length + std::size_t{1}) {}
 
   void copy_pairs(std::uint32_t pairs, bool dots) {
-    const std::uint32_t got1 = read(slots_.in1, ds1_, pairs);
-    const std::uint32_t got2 = read(slots_.in2, ds2_, pairs);
+    const std::uint32_t got1 = read(slots_.in1, made_.ds1, pairs);
+    const std::uint32_t got2 = read(slots_.in2, made_.ds2, pairs);
     const std::uint32_t copied = std::min(got1, got2);
     if (dots) print_dots(copied);
     // In a pair the DS1 byte is read first: whichever file ran out first
     // is the one that changed.
     if (copied < pairs) source_changed(got1 <= got2 ? 1 : 2);
-    write_pairs(pairs);
+    at_ += pairs;
   }
 
   void picture_pairs(int k) {
-    const std::uint32_t got = read(picture_stream(slots_, k), picture_, picture_file_length + 1);
-    const std::uint32_t got1 = read(slots_.in1, ds1_, picture_slot_pairs);
-    const std::uint32_t got2 = read(slots_.in2, ds2_, picture_slot_pairs);
+    const std::uint32_t got = static_cast<std::uint32_t>(
+        picture_stream(slots_, k).read(picture_.first(picture_file_length + 1)));
+    const std::uint32_t got1 = read(slots_.in1, made_.ds1, picture_slot_pairs);
+    const std::uint32_t got2 = read(slots_.in2, made_.ds2, picture_slot_pairs);
     // Pair by pair: the picture's first byte, the source pair it replaces
     // (DS1, then DS2), the picture's second byte.
     const std::uint32_t whole = std::min({got / 2, got1, got2});
@@ -78,43 +80,49 @@ class Walk {
       picture_changed(k);
     }
     if (got > picture_file_length) picture_changed(k);
-    split_words(picture_.first(picture_file_length), ds1_.first(picture_slot_pairs),
-                ds2_.first(picture_slot_pairs));
-    write_pairs(picture_slot_pairs);
+    split_words(picture_.first(picture_file_length), here(made_.ds1, picture_slot_pairs),
+                here(made_.ds2, picture_slot_pairs));
+    at_ += picture_slot_pairs;
   }
 
   // A palette slot: the source pairs it replaces are read and thrown away;
   // a source that ends inside it shows at the next region, as it always has.
   void palette(const PaletteWords& words) {
-    (void)read(slots_.in1, ds1_, palette_words);
-    (void)read(slots_.in2, ds2_, palette_words);
+    (void)read(slots_.in1, made_.ds1, palette_words);
+    (void)read(slots_.in2, made_.ds2, palette_words);
     for (std::uint32_t i = 0; i < palette_words; ++i) {
-      ds2_[i] = high_byte(words[i]);
-      ds1_[i] = low_byte(words[i]);
+      made_.ds2[at_ + i] = high_byte(words[i]);
+      made_.ds1[at_ + i] = low_byte(words[i]);
     }
-    write_pairs(palette_words);
+    at_ += palette_words;
   }
 
   // The tail, up to the end of the source chip images, which must both end
   // exactly there.
   void tail(const Region& tail) {
     const std::uint32_t pairs = variant_.chip_image_length - tail.first_pair;
-    const std::uint32_t got1 = read(slots_.in1, ds1_, pairs + 1);
-    const std::uint32_t got2 = read(slots_.in2, ds2_, pairs + 1);
+    const std::uint32_t got1 = read(slots_.in1, made_.ds1, pairs + 1);
+    const std::uint32_t got2 = read(slots_.in2, made_.ds2, pairs + 1);
     if (std::min(got1, got2) < pairs) source_changed(got1 <= got2 ? 1 : 2);
     if (got1 > pairs) source_changed(1);
     if (got2 > pairs) source_changed(2);
-    write_pairs(pairs);
+    at_ += pairs;
+  }
+
+  // The new chip images, each in one write.
+  void write_new_chip_images() {
+    slots_.out1.write(made_.ds1.first(at_));
+    slots_.out2.write(made_.ds2.first(at_));
   }
 
  private:
-  static std::uint32_t read(InputFile& file, ByteBuffer& buffer, std::uint32_t bytes) {
-    return static_cast<std::uint32_t>(file.read(buffer.first(bytes)));
+  // The next `pairs` bytes of a new chip image, from where the walk is.
+  std::span<std::uint8_t> here(ByteBuffer& image, std::uint32_t pairs) {
+    return image.first(at_ + std::size_t{pairs}).subspan(at_);
   }
 
-  void write_pairs(std::uint32_t pairs) {
-    slots_.out1.write(ds1_.first(pairs));
-    slots_.out2.write(ds2_.first(pairs));
+  std::uint32_t read(InputFile& file, ByteBuffer& image, std::uint32_t bytes) {
+    return static_cast<std::uint32_t>(file.read(here(image, bytes)));
   }
 
   [[noreturn]] void source_changed(int chip) {
@@ -128,7 +136,9 @@ class Walk {
 
   const BoardVariant& variant_;
   StreamSlots& slots_;
-  ByteBuffer ds1_, ds2_, picture_;
+  NewChipImages& made_;
+  ByteBuffer picture_;
+  std::uint32_t at_ = 0;  // pairs walked so far
 };
 
 void open_picture(StreamSlots& slots, int k) {
@@ -161,7 +171,7 @@ void print_progress_line(int k) { console::printf("\nОбработка рису
 
 bool answers_no(int code) { return code == 78 || code == 110 || code == 194 || code == 226; }
 
-void rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run) {
+NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run) {
   if (!slots.in1.open(variant.ds1_source)) stop_cannot_open(slots, variant.ds1_source);
   if (!slots.in2.open(variant.ds2_source)) stop_cannot_open(slots, variant.ds2_source);
   if (picture_present(run, 1)) {
@@ -174,7 +184,8 @@ void rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run
   create_new_chip_image(slots, slots.out1, variant.ds1_new);
   create_new_chip_image(slots, slots.out2, variant.ds2_new);
 
-  Walk walk(variant, slots);
+  NewChipImages made(variant.chip_image_length);
+  Walk walk(variant, slots, made);
   const KeyReader read_key = [&slots] { return key_or_stop(slots); };
   for (const Region& region : variant.regions) {
     const bool present = region.picture != 0 && picture_present(run, region.picture);
@@ -209,6 +220,8 @@ void rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run
         break;
     }
   }
+  walk.write_new_chip_images();
+  return made;
 }
 
 }  // namespace velk

@@ -6,6 +6,7 @@
 
 #include "driver/run.h"
 #include "firmware/chip_pair_layout.h"
+#include "rewrite/new_chip_images.h"
 
 namespace velk {
 
@@ -18,11 +19,12 @@ bool answers_no(int code);
 // walks the regions of the variant in order: runs are copied, picture slots
 // are filled from the picture files, and at each present picture's palette
 // slot the palette dialogue takes its 16 words. Reads the picture-absent
-// flags; adds 1 to j for each picture replaced. Returns with the files open
-// (close-all completes the new chip images); stops the run on the answer
+// flags; adds 1 to j for each picture replaced. Returns the new chip images
+// as written, with the files open (close-all completes them on the disk);
+// stops the run on the answer
 // No, a file that cannot be opened or created, a file whose length changed
 // since it was checked, or the end of the key input.
-void rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run);
+NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run);
 
 }  // namespace velk
 
