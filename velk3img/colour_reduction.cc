@@ -244,14 +244,29 @@ std::vector<int> candidates_near(const std::vector<LinearRgb>& light, const Cand
 std::vector<int> choose_palette(const Histogram& histogram, const std::vector<int>& candidates,
                                 const Candidates& all, const std::vector<int>& start) {
   const std::size_t bins = histogram.colours.size(), count = candidates.size();
+  // The bins one quantity to an array, so that the distances from a
+  // candidate to all of them are reckoned several at a time (the arithmetic
+  // of eye_distance2, so the same bits).
+  std::vector<float> bl(bins), ba(bins), bb(bins), stretch(bins), chroma(bins), sl2(bins),
+      sc2(bins), sh2(bins);
+  for (std::size_t b = 0; b < bins; ++b) {
+    const Reference& p = histogram.colours[b];
+    bl[b] = p.lab.l, ba[b] = p.lab.a * p.stretch, bb[b] = p.lab.b, stretch[b] = p.stretch;
+    chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
+  }
   // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
   std::vector<float> cost(count * bins);
   for (std::size_t c = 0; c < count; ++c) {
-    const LabF& lab = all.lab[static_cast<std::size_t>(candidates[c])];
+    const LabF q = all.lab[static_cast<std::size_t>(candidates[c])];
     float* row = &cost[c * bins];
+    const float* weight = histogram.weight.data();
     for (std::size_t b = 0; b < bins; ++b) {
-      const float d2 = eye_distance2(histogram.colours[b], lab);
-      row[b] = histogram.weight[b] * std::sqrt(d2);
+      const float dl = bl[b] - q.l;
+      const float qa = q.a * stretch[b];
+      const float da = ba[b] - qa, db = bb[b] - q.b;
+      const float dc = chroma[b] - std::sqrt(qa * qa + q.b * q.b);
+      const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
+      row[b] = weight[b] * std::sqrt(dl * dl * sl2[b] + dc * dc * sc2[b] + dh2 * sh2[b]);
     }
   }
   // The total when candidate c joins a palette whose costs are `current`;
