@@ -4,35 +4,91 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string_view>
 #include <vector>
+
+// stb's deflate, which stb_image_write's PNG writer uses: defined (and
+// exported) with it, though its header declares it only inside the
+// implementation. The buffer it returns is the caller's, to free.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
+                                             int quality);
 
 namespace velk::img {
 namespace {
-
-void append_png(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                             static_cast<std::size_t>(size));
-}
 
 Rgb colour_at(const Indices& indices, const Palette& palette, int x, int y, Levels levels) {
   return word_to_rgb(palette[indices[element_index(x, y)]], levels);
 }
 
+// PNG's CRC-32 (ISO 3309) of a chunk's type and data.
+std::uint32_t crc32_of(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> kTable = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFU;
+  for (const char ch : bytes) c = kTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFU;
+}
+
+void append_u32(std::string* out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(v >> shift & 0xFF));
+}
+
+void append_chunk(std::string* png, const char* type, std::string_view data) {
+  append_u32(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t from = png->size();
+  png->append(type, 4);
+  png->append(data);
+  append_u32(png, crc32_of(std::string_view(*png).substr(from)));
+}
+
 }  // namespace
 
+// The picture as it is: 4 bits an element in an indexed-colour PNG of the
+// palette's 16 colours, each row unfiltered, deflated by stb.
 std::string preview_png(const Indices& indices, const Palette& palette, Levels levels) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(element_index(0, screen_height) * 3);
+  constexpr std::size_t kRow = 1 + screen_width / 2;  // the filter byte, two elements a byte
+  std::vector<unsigned char> rows(kRow * screen_height, 0);
   for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const Rgb c = colour_at(indices, palette, x, y, levels);
-      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    unsigned char* row = &rows[static_cast<std::size_t>(y) * kRow + 1];
+    for (int x = 0; x < screen_width; x += 2) {
+      row[x / 2] = static_cast<unsigned char>(indices[element_index(x, y)] << 4 |
+                                              indices[element_index(x + 1, y)]);
     }
   }
-  std::string png;
-  stbi_write_png_to_func(append_png, &png, screen_width, screen_height, 3, rgb.data(),
-                         screen_width * 3);
+  int deflated_size = 0;
+  unsigned char* deflated =
+      stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &deflated_size, 8);
+  if (deflated == nullptr) throw std::bad_alloc();
+  const std::string idat(reinterpret_cast<const char*>(deflated),
+                         static_cast<std::size_t>(deflated_size));
+  std::free(deflated);  // NOLINT(cppcoreguidelines-no-malloc): stb allocates with malloc
+
+  std::string header;
+  append_u32(&header, screen_width);
+  append_u32(&header, screen_height);
+  header += std::string{'\x04', '\x03', '\0', '\0', '\0'};  // 4 bits, indexed, no interlace
+  std::string colours;
+  for (const std::uint16_t word : palette) {
+    const Rgb c = word_to_rgb(word, levels);
+    colours += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+  }
+  std::string png = "\x89PNG\r\n\x1a\n";
+  append_chunk(&png, "IHDR", header);
+  append_chunk(&png, "PLTE", colours);
+  append_chunk(&png, "IDAT", idat);
+  append_chunk(&png, "IEND", {});
   return png;
 }
 
