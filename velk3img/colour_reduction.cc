@@ -19,7 +19,10 @@
 // each way, which dithering mixes. Dithered, a second palette is chosen for
 // the picture's colours (3 bits a channel) moved a little each way, which
 // brackets large areas (a near-black background, a sky) with colours to mix
-// them from.
+// them from, and a third for them made more vivid, lighter and darker,
+// which reaches the vivid edges of the picture's colours (a palette of
+// the colours nearest to the picture's lies inside them, and dithering
+// cannot mix what lies outside).
 //
 // Without dithering, each element takes the palette colour nearest by
 // CIEDE2000 itself (colour_difference.h) of the few nearest by the
@@ -29,10 +32,12 @@
 // order, the error carried into an element capped. A flat area (an element
 // whose eight neighbours have its colour) whose colour the palette holds
 // closely takes that colour and passes no error on, so drawings and text
-// stay clean where they are flat. The nearest palette colour of a wanted
-// colour is looked up in a grid over linear light (64 steps a channel,
-// spaced by the square root), each cell found once for its middle:
-// neighbouring elements mostly want colours in the same few cells.
+// stay clean where they are flat. The palette colour a wanted colour takes
+// is the nearest by CIEDE2000 (as without dithering), looked up in a grid
+// over linear light (64 steps a channel, spaced by the square root), each
+// cell found once for its middle: neighbouring elements mostly want
+// colours in the same few cells. How the eye sees each cell's middle and
+// each flat element is reckoned once for all the ditherings tried.
 //
 // Which palette, and how strongly to dither: both palettes are dithered on
 // bands of rows across the screen, and the better one again in other
@@ -209,6 +214,23 @@ Histogram spread_out(const Histogram& histogram) {
                           LabF{0, -kStep, 0}, LabF{0, 0, kStep}, LabF{0, 0, -kStep}}) {
       out.colours.push_back(reference_of({c.l + d.l, c.a + d.a, c.b + d.b}));
       out.weight.push_back(histogram.weight[b] / 6);
+    }
+  }
+  return out;
+}
+
+// The histogram with, beside each colour, the colour more vivid (a* and b*
+// times 1.3) and the colour 10 units lighter and darker, each of a third
+// of its weight.
+Histogram pushed_out(const Histogram& histogram) {
+  constexpr float kVivid = 1.3F, kStep = 10.0F;
+  Histogram out = histogram;
+  for (std::size_t b = 0; b < histogram.colours.size(); ++b) {
+    const LabF& c = histogram.colours[b].lab;
+    for (const LabF& d : {LabF{c.l, c.a * kVivid, c.b * kVivid}, LabF{c.l + kStep, c.a, c.b},
+                          LabF{c.l - kStep, c.a, c.b}}) {
+      out.colours.push_back(reference_of(d));
+      out.weight.push_back(histogram.weight[b] / 3);
     }
   }
   return out;
@@ -421,10 +443,11 @@ std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
 // The palette colour nearest by CIEDE2000 itself among the three nearest by
 // the eye-weighted distance, those at most 1.4 times as far as the nearest
 // (beyond, the order is not in doubt, and CIEDE2000 costs more).
-std::uint8_t nearest_by_ciede2000(const LabF& lab, const std::vector<LabF>& palette) {
+std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& palette) {
   constexpr std::size_t kTried = 3;
   constexpr float kDoubt2 = 2.0F;  // squared distances
-  const std::array<float, 16> d = distances_to(reference_of(lab), palette);
+  const LabF& lab = p.lab;
+  const std::array<float, 16> d = distances_to(p, palette);
   std::array<std::uint8_t, kTried> near{};
   std::array<float, kTried> near_d{};
   near_d.fill(std::numeric_limits<float>::max());
@@ -474,7 +497,7 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
 // CIEDE2000.
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {
   for (std::size_t i = 0; i < kPixels; ++i)
-    (*out)[i] = nearest_by_ciede2000(linear_to_lab(light[i]), palette);
+    (*out)[i] = nearest_by_ciede2000(reference_of(linear_to_lab(light[i])), palette);
 }
 
 // How strongly dithering spreads the error: at most `cap` a channel, in
@@ -491,17 +514,58 @@ struct Rows {
   int first, last;
 };
 
+// Steps a channel of the grid nearest colours are looked up in.
+constexpr int kSteps = 64;
+constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
+
+// How the eye sees the colours the ditherings look up (the middles of the
+// grid's cells, the picture's elements), each reckoned when first wanted and
+// kept for every palette tried.
+class Looks {
+ public:
+  explicit Looks(const std::vector<LinearRgb>& light)
+      : light_(light),
+        cells_(kCells),
+        cell_known_(kCells),
+        elements_(kPixels),
+        element_known_(kPixels) {}
+
+  const Reference& of_cell(std::size_t cell, const LinearRgb& middle) {
+    if (!cell_known_[cell]) {
+      cells_[cell] = reference_of(linear_to_lab(middle));
+      cell_known_[cell] = true;
+    }
+    return cells_[cell];
+  }
+
+  const Reference& of_element(std::size_t i) {
+    if (!element_known_[i]) {
+      elements_[i] = reference_of(linear_to_lab(light_[i]));
+      element_known_[i] = true;
+    }
+    return elements_[i];
+  }
+
+ private:
+  const std::vector<LinearRgb>& light_;
+  std::vector<Reference> cells_;
+  std::vector<bool> cell_known_;
+  std::vector<Reference> elements_;
+  std::vector<bool> element_known_;
+};
+
 // Floyd-Steinberg error diffusion with one palette, over any rows, as often
 // as asked: what it looks up is kept for the next time.
 class Dithering {
  public:
-  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
+  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Looks& looks,
             std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
       : light_(light),
         flat_(flat),
+        looks_(&looks),
         palette_light_(std::move(palette_light)),
         palette_(std::move(palette)),
-        nearest_in_(std::size_t{kSteps} * kSteps * kSteps, kUnknown),
+        nearest_in_(kCells, kUnknown),
         flat_takes_(kPixels, kUnknown) {}
 
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
@@ -549,8 +613,6 @@ class Dithering {
   }
 
  private:
-  // Steps a channel of the grid nearest colours are looked up in.
-  static constexpr int kSteps = 64;
   static constexpr std::uint8_t kUnknown = 0xFF, kNone = 0xFE;
 
   // The nearest palette colour of a wanted colour, looked up in a grid over
@@ -571,7 +633,7 @@ class Dithering {
         const float v = (static_cast<float>(q) + 0.5F) / kSteps;
         return v * v;
       };
-      k = nearest_of(reference_of(linear_to_lab({middle(r), middle(g), middle(b)})), palette_);
+      k = nearest_by_ciede2000(looks_->of_cell(cell, {middle(r), middle(g), middle(b)}), palette_);
     }
     return k;
   }
@@ -583,7 +645,7 @@ class Dithering {
     constexpr float kFlatSnap2 = 3.0F * 3.0F;
     std::uint8_t& k = flat_takes_[i];
     if (k == kUnknown) {
-      const Reference p = reference_of(linear_to_lab(light_[i]));
+      const Reference& p = looks_->of_element(i);
       const std::uint8_t nearest = nearest_of(p, palette_);
       k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
     }
@@ -592,6 +654,7 @@ class Dithering {
 
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
+  Looks* looks_;
   std::vector<LinearRgb> palette_light_;
   std::vector<LabF> palette_;
   std::vector<std::uint8_t> nearest_in_;
@@ -706,18 +769,22 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
     remap(light, chosen.lab, &out.indices);
     return out;
   }
-  // Two palettes, dithered both, and the one that looks closer kept: the
+  // Three palettes, dithered all, and the one that looks closest kept: the
   // colours nearest to the picture's, with any slots left given to colours
-  // around them; and the colours chosen for the picture's colours moved a
+  // around them; the colours chosen for the picture's colours moved a
   // little each way, which brackets its large areas (a dark background, a
-  // sky) with colours to mix them from.
+  // sky) with colours to mix them from; and those chosen for its colours
+  // made more vivid, lighter and darker, which reach its vivid edges.
   if (nearest.size() < 16)
     nearest = choose_palette(spread_out(histogram), candidates, all, nearest);
-  std::vector<int> around =
-      choose_palette(spread_out(histogram_of(light, screen, 3)), candidates, all, {});
+  const Histogram coarse = histogram_of(light, screen, 3);
+  std::vector<int> around = choose_palette(spread_out(coarse), candidates, all, {});
+  std::vector<int> vivid = choose_palette(pushed_out(coarse), candidates, all, {});
   std::sort(nearest.begin(), nearest.end());
   std::sort(around.begin(), around.end());
+  std::sort(vivid.begin(), vivid.end());
   if (around == nearest) around.clear();
+  if (vivid == nearest || vivid == around) vivid.clear();
   // Each palette dithered in each strength on the trial rows, and the pair
   // that looks closest to the picture there dithers the whole screen.
   const std::vector<LinearRgb> picture_blurred = blurred_trial_rows(light);
@@ -727,10 +794,11 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   const std::vector<bool> flat = flat_elements(screen);
   std::vector<Dithering> ditherings;
   std::vector<Palette> words;
-  for (const std::vector<int>& colours : {nearest, around}) {
+  Looks looks(light);
+  for (const std::vector<int>& colours : {nearest, around, vivid}) {
     if (colours.empty()) continue;
     const Chosen chosen = palette_of(colours, all);
-    ditherings.emplace_back(light, flat, chosen.light, chosen.lab);
+    ditherings.emplace_back(light, flat, looks, chosen.light, chosen.lab);
     words.push_back(chosen.words);
   }
   std::size_t best_dithering = 0;
