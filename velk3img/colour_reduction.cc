@@ -39,11 +39,11 @@
 // colours in the same few cells. How the eye sees each cell's middle and
 // each flat element is reckoned once for all the ditherings tried.
 //
-// Which palette, and how strongly to dither: both palettes are dithered on
-// bands of rows across the screen, and the better one again in other
-// strengths; the picture and each trial are blurred a little, as the eye
-// blurs them from across a room, and compared; the closest dithers the
-// whole screen.
+// Which palette, and how strongly to dither: the three palettes are
+// dithered on bands of rows across the screen, and the best one again in
+// other strengths; the picture and each trial are blurred a little, as
+// the eye blurs them from across a room, and compared; the closest dithers
+// the whole screen.
 #include "colour_reduction.h"
 
 #include <algorithm>
