@@ -269,11 +269,11 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
   // The bins one quantity to an array, so that the distances from a
   // candidate to all of them are reckoned several at a time (the arithmetic
   // of eye_distance2, so the same bits).
-  std::vector<float> bl(bins), ba(bins), bb(bins), stretch(bins), chroma(bins), sl2(bins),
+  std::vector<float> bin_l(bins), bin_a(bins), bin_b(bins), stretch(bins), chroma(bins), sl2(bins),
       sc2(bins), sh2(bins);
   for (std::size_t b = 0; b < bins; ++b) {
     const Reference& p = histogram.colours[b];
-    bl[b] = p.lab.l, ba[b] = p.lab.a * p.stretch, bb[b] = p.lab.b, stretch[b] = p.stretch;
+    bin_l[b] = p.lab.l, bin_a[b] = p.lab.a * p.stretch, bin_b[b] = p.lab.b, stretch[b] = p.stretch;
     chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
   }
   // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
@@ -283,9 +283,9 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     float* row = &cost[c * bins];
     const float* weight = histogram.weight.data();
     for (std::size_t b = 0; b < bins; ++b) {
-      const float dl = bl[b] - q.l;
+      const float dl = bin_l[b] - q.l;
       const float qa = q.a * stretch[b];
-      const float da = ba[b] - qa, db = bb[b] - q.b;
+      const float da = bin_a[b] - qa, db = bin_b[b] - q.b;
       const float dc = chroma[b] - std::sqrt(qa * qa + q.b * q.b);
       const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
       row[b] = weight[b] * std::sqrt(dl * dl * sl2[b] + dc * dc * sc2[b] + dh2 * sh2[b]);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -36,9 +37,11 @@ std::uint32_t crc32_of(std::string_view bytes) {
     }
     return t;
   }();
-  std::uint32_t c = 0xFFFFFFFFU;
-  for (const char ch : bytes) c = kTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFU;
+  return std::accumulate(bytes.begin(), bytes.end(), 0xFFFFFFFFU,
+                         [](std::uint32_t c, char ch) {
+                           return kTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+                         }) ^
+         0xFFFFFFFFU;
 }
 
 void append_u32(std::string* out, std::uint32_t v) {
