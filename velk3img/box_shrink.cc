@@ -61,11 +61,18 @@ void BoxShrink::add_row(const std::uint8_t* srgb) {
     return;
   }
   const auto& linear = to_linear();
-  for (int x = 0; x < width_; ++x) {
-    const std::uint8_t* p = srgb + static_cast<std::size_t>(x) * 4;
-    std::uint64_t* sum = &sums_[static_cast<std::size_t>(x / factor_) * 4];
-    for (int c = 0; c < 3; ++c) sum[c] += static_cast<std::uint64_t>(linear[p[c]]) * p[3];
-    sum[3] += p[3];
+  // Block after block of columns, each summed in its own few registers.
+  for (int from = 0; from < width_; from += factor_) {
+    const int to = std::min(width_, from + factor_);
+    std::uint64_t r = 0, g = 0, b = 0, a = 0;
+    for (const std::uint8_t* p = srgb + static_cast<std::size_t>(from) * 4;
+         p != srgb + static_cast<std::size_t>(to) * 4; p += 4) {
+      const std::uint64_t alpha = p[3];
+      r += linear[p[0]] * alpha, g += linear[p[1]] * alpha, b += linear[p[2]] * alpha;
+      a += alpha;
+    }
+    std::uint64_t* sum = &sums_[static_cast<std::size_t>(from / factor_) * 4];
+    sum[0] += r, sum[1] += g, sum[2] += b, sum[3] += a;
   }
   if (++rows_in_block_ == factor_) flush_block_row();
 }
