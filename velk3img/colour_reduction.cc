@@ -84,7 +84,10 @@ Reference reference_of(const LabF& lab) {
   return {lab, stretch, chroma, 1 / (sl * sl), 1 / (sc * sc), 1 / (sh * sh)};
 }
 
-float eye_distance2(const Reference& p, const LabF& q) {
+// The one formula of the eye-weighted distance (squared) from p to q; the
+// loops that reckon many distances at once call it on one side's colours
+// kept one quantity to an array, so all give the same bits.
+inline float eye_distance2(const Reference& p, const LabF& q) {
   const float dl = p.lab.l - q.l;
   const float qa = q.a * p.stretch;
   const float da = p.lab.a * p.stretch - qa, db = p.lab.b - q.b;
@@ -267,13 +270,12 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
                                 const Candidates& all, const std::vector<int>& start) {
   const std::size_t bins = histogram.colours.size(), count = candidates.size();
   // The bins one quantity to an array, so that the distances from a
-  // candidate to all of them are reckoned several at a time (the arithmetic
-  // of eye_distance2, so the same bits).
+  // candidate to all of them are reckoned several at a time.
   std::vector<float> bin_l(bins), bin_a(bins), bin_b(bins), stretch(bins), chroma(bins), sl2(bins),
       sc2(bins), sh2(bins);
   for (std::size_t b = 0; b < bins; ++b) {
     const Reference& p = histogram.colours[b];
-    bin_l[b] = p.lab.l, bin_a[b] = p.lab.a * p.stretch, bin_b[b] = p.lab.b, stretch[b] = p.stretch;
+    bin_l[b] = p.lab.l, bin_a[b] = p.lab.a, bin_b[b] = p.lab.b, stretch[b] = p.stretch;
     chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
   }
   // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
@@ -283,12 +285,9 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     float* row = &cost[c * bins];
     const float* weight = histogram.weight.data();
     for (std::size_t b = 0; b < bins; ++b) {
-      const float dl = bin_l[b] - q.l;
-      const float qa = q.a * stretch[b];
-      const float da = bin_a[b] - qa, db = bin_b[b] - q.b;
-      const float dc = chroma[b] - std::sqrt(qa * qa + q.b * q.b);
-      const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
-      row[b] = weight[b] * std::sqrt(dl * dl * sl2[b] + dc * dc * sc2[b] + dh2 * sh2[b]);
+      const Reference p{
+          {bin_l[b], bin_a[b], bin_b[b]}, stretch[b], chroma[b], sl2[b], sc2[b], sh2[b]};
+      row[b] = weight[b] * std::sqrt(eye_distance2(p, q));
     }
   }
   // The total when candidate c joins a palette whose costs are `current`;
@@ -409,25 +408,17 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
 }
 
 // The eye-weighted distances (squared) from p to the palette's colours, in
-// one loop the compiler can run four or eight at a time (the same
-// arithmetic, so the same bits, as one at a time); slots past the
-// palette's end repeat its first colour.
+// one loop the compiler can run four or eight at a time (the palette one
+// quantity to an array); slots past the palette's end repeat its first
+// colour.
 std::array<float, 16> distances_to(const Reference& p, const std::vector<LabF>& palette) {
   std::array<float, 16> l{}, a{}, b{};
   for (std::size_t k = 0; k < 16; ++k) {
     const LabF& q = palette[k < palette.size() ? k : 0];
     l[k] = q.l, a[k] = q.a, b[k] = q.b;
   }
-  const float pa = p.lab.a * p.stretch;
   std::array<float, 16> d{};
-  for (std::size_t k = 0; k < 16; ++k) {
-    const float dl = p.lab.l - l[k];
-    const float qa = a[k] * p.stretch;
-    const float da = pa - qa, db = p.lab.b - b[k];
-    const float dc = p.chroma - std::sqrt(qa * qa + b[k] * b[k]);
-    const float dh2 = std::max(0.0F, da * da + db * db - dc * dc);
-    d[k] = dl * dl * p.inv_sl2 + dc * dc * p.inv_sc2 + dh2 * p.inv_sh2;
-  }
+  for (std::size_t k = 0; k < 16; ++k) d[k] = eye_distance2(p, LabF{l[k], a[k], b[k]});
   return d;
 }
 
