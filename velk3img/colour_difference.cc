@@ -10,7 +10,7 @@
 namespace velk::img {
 namespace {
 
-constexpr float kDegreesPerRadian = 57.2957795F;
+constexpr float kDegreesPerRadian = 57.2957795F, kRadiansPerDegree = 0.0174532925F;
 
 // The arctangent of 0 <= t <= 1 in radians, within 1e-5 (Abramowitz and
 // Stegun 4.4.49).
@@ -34,13 +34,13 @@ float hue_of(float b, float a) {
 // The sine of an angle in degrees (any of a few turns), within 1e-7: the
 // angle brought to -90 ... 90 and its Taylor series to the 11th power.
 float sin_degrees(float degrees) {
-  const float turns = (degrees + 180) / 360;
+  const float turns = (degrees + 180) * (1.0F / 360);
   int whole = static_cast<int>(turns);
   if (static_cast<float>(whole) > turns) --whole;
   float r = degrees - 360 * static_cast<float>(whole);  // -180 ... 180
   if (r > 90) r = 180 - r;
   if (r < -90) r = -180 - r;
-  const float x = r / kDegreesPerRadian, x2 = x * x;
+  const float x = r * kRadiansPerDegree, x2 = x * x;
   return x * (1 + x2 * (-1.0F / 6 +
                         x2 * (1.0F / 120 + x2 * (-1.0F / 5040 +
                                                  x2 * (1.0F / 362880 + x2 * (-1.0F / 39916800))))));
@@ -52,7 +52,9 @@ float exp_minus(float z) {
   if (z > 30) return 0;
   const float w = z / 32;
   float e = 1;
-  for (int k = 9; k >= 1; --k) e = 1 - w * e / static_cast<float>(k);
+  constexpr float kInverse[] = {0,        1,        1.0F / 2, 1.0F / 3, 1.0F / 4,
+                                1.0F / 5, 1.0F / 6, 1.0F / 7, 1.0F / 8, 1.0F / 9};
+  for (int k = 9; k >= 1; --k) e = 1 - w * e * kInverse[k];
   for (int k = 0; k < 5; ++k) e *= e;
   return e;
 }

@@ -52,6 +52,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -241,13 +242,16 @@ Histogram pushed_out(const Histogram& histogram) {
 
 // The console colours worth trying: within one level, in every channel, of
 // the nearest console colour of some picture colour.
-std::vector<int> candidates_near(const std::vector<LinearRgb>& light, const Candidates& all) {
+std::vector<int> candidates_near(const std::vector<std::uint8_t>& screen, const Candidates& all) {
+  std::array<int, 256> level_of{};
+  for (int v = 0; v < 256; ++v)
+    level_of[v] =
+        nearest_level_of_light(all.level_light, srgb_to_linear(static_cast<std::uint8_t>(v)));
   std::array<bool, 512> near{};
   std::array<bool, 512> seen{};
-  for (const LinearRgb& c : light) {
-    const int r = nearest_level_of_light(all.level_light, c.r);
-    const int g = nearest_level_of_light(all.level_light, c.g);
-    const int b = nearest_level_of_light(all.level_light, c.b);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::uint8_t* p = &screen[4 * i];
+    const int r = level_of[p[0]], g = level_of[p[1]], b = level_of[p[2]];
     const int key = r << 6 | g << 3 | b;
     if (seen[key]) continue;
     seen[key] = true;
@@ -279,7 +283,7 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
   }
   // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
-  std::vector<float> cost(count * bins);
+  const std::unique_ptr<float[]> cost(new float[count * bins]);  // every entry is set below
   for (std::size_t c = 0; c < count; ++c) {
     const LabF q = all.lab[static_cast<std::size_t>(candidates[c])];
     float* row = &cost[c * bins];
@@ -512,37 +516,35 @@ constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
 // How the eye sees the colours the ditherings look up (the middles of the
 // grid's cells, the picture's elements), each reckoned when first wanted and
 // kept for every palette tried.
+// A few ten thousand of the grid's quarter million cells are wanted, so
+// they are kept one after another as they come, found by a table of
+// places, and the memory for the rest is never touched.
 class Looks {
  public:
   explicit Looks(const std::vector<LinearRgb>& light)
-      : light_(light),
-        cells_(kCells),
-        cell_known_(kCells),
-        elements_(kPixels),
-        element_known_(kPixels) {}
+      : light_(light), cell_place_(kCells, kNowhere), element_place_(kPixels, kNowhere) {}
 
-  const Reference& of_cell(std::size_t cell, const LinearRgb& middle) {
-    if (!cell_known_[cell]) {
-      cells_[cell] = reference_of(linear_to_lab(middle));
-      cell_known_[cell] = true;
-    }
-    return cells_[cell];
+  Reference of_cell(std::size_t cell, const LinearRgb& middle) {
+    return look(cell_place_[cell], middle);
   }
 
-  const Reference& of_element(std::size_t i) {
-    if (!element_known_[i]) {
-      elements_[i] = reference_of(linear_to_lab(light_[i]));
-      element_known_[i] = true;
-    }
-    return elements_[i];
-  }
+  Reference of_element(std::size_t i) { return look(element_place_[i], light_[i]); }
 
  private:
+  static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
+
+  Reference look(std::uint32_t& place, const LinearRgb& colour) {
+    if (place == kNowhere) {
+      place = static_cast<std::uint32_t>(looks_.size());
+      looks_.push_back(reference_of(linear_to_lab(colour)));
+    }
+    return looks_[place];
+  }
+
   const std::vector<LinearRgb>& light_;
-  std::vector<Reference> cells_;
-  std::vector<bool> cell_known_;
-  std::vector<Reference> elements_;
-  std::vector<bool> element_known_;
+  std::vector<std::uint32_t> cell_place_;
+  std::vector<std::uint32_t> element_place_;
+  std::vector<Reference> looks_;
 };
 
 // Floyd-Steinberg error diffusion with one palette, over any rows, as often
@@ -636,7 +638,7 @@ class Dithering {
     constexpr float kFlatSnap2 = 3.0F * 3.0F;
     std::uint8_t& k = flat_takes_[i];
     if (k == kUnknown) {
-      const Reference& p = looks_->of_element(i);
+      const Reference p = looks_->of_element(i);
       const std::uint8_t nearest = nearest_of(p, palette_);
       k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
     }
@@ -752,7 +754,7 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   for (std::size_t i = 0; i < kPixels; ++i) light[i] = linear_of(&screen[4 * i]);
   const Candidates all = candidates_for(how.levels);
   const Histogram histogram = histogram_of(light, screen, 5);
-  const std::vector<int> candidates = candidates_near(light, all);
+  const std::vector<int> candidates = candidates_near(screen, all);
   std::vector<int> nearest = choose_palette(histogram, candidates, all, {});
   if (!how.dither) {
     const Chosen chosen = palette_of(nearest, all);

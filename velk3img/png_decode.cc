@@ -61,6 +61,10 @@ bool decode(ShrinkLimit limit, Work& work, std::string* error) {
   // The size is checked here, against velk3img's own bounds.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_read_fn(png, &work.input, read_bytes);
+  // Text chunks (comments, and editors' and cameras' metadata, sometimes
+  // megabytes of it compressed) are passed over unread.
+  static constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
