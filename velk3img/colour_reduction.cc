@@ -55,6 +55,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 
 #include "colour_difference.h"
@@ -269,9 +270,26 @@ std::vector<int> candidates_near(const std::vector<std::uint8_t>& screen, const 
   return out;
 }
 
+// Memory for the palette search's table of costs, kept from one search to
+// the next: fresh memory costs a page fault every 4 KiB, which for a table
+// of megabytes is much of a search's time.
+class CostTable {
+ public:
+  // Room for at least `size` costs, whose values are left as they were.
+  float* room(std::size_t size) {
+    if (size > size_) data_.reset(new float[size]), size_ = size;
+    return data_.get();
+  }
+
+ private:
+  std::unique_ptr<float[]> data_;
+  std::size_t size_ = 0;
+};
+
 // Chooses up to 16 of `candidates` for the histogram; returns candidate numbers.
 std::vector<int> choose_palette(const Histogram& histogram, const std::vector<int>& candidates,
-                                const Candidates& all, const std::vector<int>& start) {
+                                const Candidates& all, const std::vector<int>& start,
+                                CostTable& table) {
   const std::size_t bins = histogram.colours.size(), count = candidates.size();
   // The bins one quantity to an array, so that the distances from a
   // candidate to all of them are reckoned several at a time.
@@ -283,7 +301,7 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
   }
   // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
-  const std::unique_ptr<float[]> cost(new float[count * bins]);  // every entry is set below
+  float* const cost = table.room(count * bins);  // every entry is set below
   for (std::size_t c = 0; c < count; ++c) {
     const LabF q = all.lab[static_cast<std::size_t>(candidates[c])];
     float* row = &cost[c * bins];
@@ -346,25 +364,31 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     }
     take(best, best_total);
   }
-  // The colour not taken whose saving, fresh or old, is largest, or count
-  // when none saves anything.
-  auto largest_saving = [&] {
-    std::size_t best = count;
-    for (std::size_t c = 0; c < count; ++c) {
-      if (!taken[c] && (best == count || saving[c] > saving[best])) best = c;
-    }
-    return best == count || saving[best] <= 0 ? count : best;
+  // The colours not taken by their savings, fresh or old: the largest
+  // first, and of equal ones the first candidate.
+  struct Saving {
+    float saving;
+    std::size_t c;
   };
-  while (chosen.size() < 16 && chosen.size() < count) {
-    std::size_t best = largest_saving();
-    while (best != count && reckoned_at[best] != chosen.size()) {
-      total_if[best] = total_with(current, best);
-      saving[best] = current_total - total_if[best];
-      reckoned_at[best] = chosen.size();
-      best = largest_saving();
+  auto smaller = [](const Saving& x, const Saving& y) {
+    return x.saving < y.saving || (x.saving == y.saving && x.c > y.c);
+  };
+  std::priority_queue<Saving, std::vector<Saving>, decltype(smaller)> by_saving(smaller);
+  for (std::size_t c = 0; c < count; ++c) {
+    if (!taken[c]) by_saving.push({saving[c], c});
+  }
+  while (chosen.size() < 16 && !by_saving.empty()) {
+    const std::size_t best = by_saving.top().c;
+    if (saving[best] <= 0) break;  // no colour lowers the error any more
+    by_saving.pop();
+    if (reckoned_at[best] == chosen.size()) {
+      take(best, total_if[best]);
+      continue;
     }
-    if (best == count) break;  // no colour lowers the error any more
-    take(best, total_if[best]);
+    total_if[best] = total_with(current, best);
+    saving[best] = current_total - total_if[best];
+    reckoned_at[best] = chosen.size();
+    by_saving.push({saving[best], best});
   }
   // Swaps: each slot for the grid colour around it (one level either way in
   // each channel) that lowers the total most.
@@ -372,16 +396,29 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
   index_of.fill(-1);
   for (std::size_t c = 0; c < count; ++c)
     index_of[static_cast<std::size_t>(candidates[c])] = static_cast<int>(c);
-  std::vector<float> without(bins);
+  // What each bin costs without slot k: its cost at its nearest slot, or
+  // at its second nearest when slot k is the nearest.
+  std::vector<float> nearest_cost(bins), second_cost(bins), without(bins);
+  std::vector<std::uint8_t> nearest_slot(bins);
+  auto find_nearest_slots = [&] {
+    std::fill(nearest_cost.begin(), nearest_cost.end(), std::numeric_limits<float>::max());
+    std::fill(second_cost.begin(), second_cost.end(), std::numeric_limits<float>::max());
+    for (std::size_t j = 0; j < chosen.size(); ++j) {
+      const float* row = &cost[chosen[j] * bins];
+      for (std::size_t b = 0; b < bins; ++b) {
+        const bool nearer = row[b] < nearest_cost[b];
+        second_cost[b] = nearer ? nearest_cost[b] : std::min(second_cost[b], row[b]);
+        nearest_cost[b] = nearer ? row[b] : nearest_cost[b];
+        nearest_slot[b] = nearer ? static_cast<std::uint8_t>(j) : nearest_slot[b];
+      }
+    }
+  };
+  find_nearest_slots();
   for (int sweep = 0; sweep < 8; ++sweep) {
     bool improved = false;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
-      std::fill(without.begin(), without.end(), std::numeric_limits<float>::max());
-      for (std::size_t j = 0; j < chosen.size(); ++j) {
-        if (j == k) continue;
-        const float* row = &cost[chosen[j] * bins];
-        for (std::size_t b = 0; b < bins; ++b) without[b] = std::min(without[b], row[b]);
-      }
+      for (std::size_t b = 0; b < bins; ++b)
+        without[b] = nearest_slot[b] == k ? second_cost[b] : nearest_cost[b];
       std::size_t best = chosen[k];
       float best_total = current_total * (1 - 1e-5F);
       const int at = candidates[chosen[k]], r = at >> 6, g = at >> 3 & 7, bl = at & 7;
@@ -401,6 +438,7 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
         chosen[k] = best;
         current_total = best_total;
         improved = true;
+        find_nearest_slots();
       }
     }
     if (!improved) break;
@@ -510,7 +548,7 @@ struct Rows {
 };
 
 // Steps a channel of the grid nearest colours are looked up in.
-constexpr int kSteps = 64;
+constexpr int kSteps = 32;
 constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
 
 // How the eye sees the colours the ditherings look up (the middles of the
@@ -638,9 +676,17 @@ class Dithering {
     constexpr float kFlatSnap2 = 3.0F * 3.0F;
     std::uint8_t& k = flat_takes_[i];
     if (k == kUnknown) {
-      const Reference p = looks_->of_element(i);
-      const std::uint8_t nearest = nearest_of(p, palette_);
-      k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
+      // Flat elements come in runs of one colour.
+      const LinearRgb& c = light_[i];
+      if (last_flat_take_ != kUnknown && c.r == last_flat_.r && c.g == last_flat_.g &&
+          c.b == last_flat_.b) {
+        k = last_flat_take_;
+      } else {
+        const Reference p = looks_->of_element(i);
+        const std::uint8_t nearest = nearest_of(p, palette_);
+        k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
+        last_flat_ = c, last_flat_take_ = k;
+      }
     }
     return k;
   }
@@ -652,6 +698,8 @@ class Dithering {
   std::vector<LabF> palette_;
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;
+  LinearRgb last_flat_{};
+  std::uint8_t last_flat_take_ = kUnknown;
 };
 
 // The rows blurred a little, as the eye blurs them from across a room, in
@@ -707,15 +755,15 @@ std::vector<LinearRgb> blurred_trial_rows(const std::vector<LinearRgb>& light) {
 
 // How different the trial rows dithered look from the picture's (blurred
 // both), summed.
+// `shown` is a whole screen's room, of which the trial rows are written.
 float looks_off(const std::vector<Reference>& seen, const Indices& indices,
-                const std::vector<LinearRgb>& palette_light) {
-  std::vector<LinearRgb> shown(kPixels);
+                const std::vector<LinearRgb>& palette_light, std::vector<LinearRgb>* shown) {
   for (const Rows rows : kTrialRows) {
     for (std::size_t i = static_cast<std::size_t>(rows.first) * screen_width;
          i < static_cast<std::size_t>(rows.last) * screen_width; ++i)
-      shown[i] = palette_light[indices[i]];
+      (*shown)[i] = palette_light[indices[i]];
   }
-  const std::vector<LinearRgb> shown_blurred = blurred_trial_rows(shown);
+  const std::vector<LinearRgb> shown_blurred = blurred_trial_rows(*shown);
   double sum = 0;
   for (std::size_t i = 0; i < seen.size(); ++i)
     sum += std::sqrt(eye_distance2(seen[i], linear_to_lab(shown_blurred[i])));
@@ -753,9 +801,15 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::vector<LinearRgb> light(kPixels);
   for (std::size_t i = 0; i < kPixels; ++i) light[i] = linear_of(&screen[4 * i]);
   const Candidates all = candidates_for(how.levels);
-  const Histogram histogram = histogram_of(light, screen, 5);
+  Histogram histogram = histogram_of(light, screen, 5);
+  if (histogram.colours.size() > 4096) histogram = histogram_of(light, screen, 4);
   const std::vector<int> candidates = candidates_near(screen, all);
-  std::vector<int> nearest = choose_palette(histogram, candidates, all, {});
+  // The searches' largest table, made once: the nearest colours', and when
+  // dithered those for the coarse colours moved six ways.
+  const Histogram coarse = how.dither ? histogram_of(light, screen, 3) : Histogram{};
+  CostTable table;
+  table.room(candidates.size() * std::max(histogram.colours.size(), 7 * coarse.colours.size()));
+  std::vector<int> nearest = choose_palette(histogram, candidates, all, {}, table);
   if (!how.dither) {
     const Chosen chosen = palette_of(nearest, all);
     out.palette = chosen.words;
@@ -769,10 +823,9 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   // sky) with colours to mix them from; and those chosen for its colours
   // made more vivid, lighter and darker, which reach its vivid edges.
   if (nearest.size() < 16)
-    nearest = choose_palette(spread_out(histogram), candidates, all, nearest);
-  const Histogram coarse = histogram_of(light, screen, 3);
-  std::vector<int> around = choose_palette(spread_out(coarse), candidates, all, {});
-  std::vector<int> vivid = choose_palette(pushed_out(coarse), candidates, all, {});
+    nearest = choose_palette(spread_out(histogram), candidates, all, nearest, table);
+  std::vector<int> around = choose_palette(spread_out(coarse), candidates, all, {}, table);
+  std::vector<int> vivid = choose_palette(pushed_out(coarse), candidates, all, {}, table);
   std::sort(nearest.begin(), nearest.end());
   std::sort(around.begin(), around.end());
   std::sort(vivid.begin(), vivid.end());
@@ -797,9 +850,10 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::size_t best_dithering = 0;
   Strength best_strength = kStrengths.front();
   float best = std::numeric_limits<float>::max();
+  std::vector<LinearRgb> shown(kPixels);
   auto trial = [&](std::size_t d, Strength strength) {
     for (const Rows rows : kTrialRows) ditherings[d].run(rows, strength, &out.indices);
-    const float off = looks_off(seen, out.indices, ditherings[d].palette_light());
+    const float off = looks_off(seen, out.indices, ditherings[d].palette_light(), &shown);
     if (off < best) best = off, best_dithering = d, best_strength = strength;
   };
   for (std::size_t d = 0; d < ditherings.size(); ++d) trial(d, kStrengths.front());
