@@ -702,17 +702,15 @@ class Dithering {
   std::uint8_t last_flat_take_ = kUnknown;
 };
 
-// The rows blurred a little, as the eye blurs them from across a room, in
+// Colours blurred a little, as the eye blurs them from across a room, in
 // linear light: a 5-tap binomial filter across and down (the rows outside
 // taken as their edge), on every other element of every other row.
-void add_blurred(const std::vector<LinearRgb>& light, Rows rows, std::vector<LinearRgb>* out) {
-  constexpr int w = screen_width;
+void add_blurred(const LinearRgb* light, int w, int h, std::vector<LinearRgb>* out) {
   constexpr std::array<float, 5> kTaps{1.0F / 16, 4.0F / 16, 6.0F / 16, 4.0F / 16, 1.0F / 16};
-  const int h = rows.last - rows.first;
   auto at = [](int v, int n) { return std::clamp(v, 0, n - 1); };
   std::vector<LinearRgb> across(static_cast<std::size_t>(h) * (w / 2));
   for (int y = 0; y < h; ++y) {
-    const std::size_t row = static_cast<std::size_t>(rows.first + y) * w;
+    const std::size_t row = static_cast<std::size_t>(y) * w;
     for (int x = 0; x < w; x += 2) {
       LinearRgb sum{0, 0, 0};
       for (int t = 0; t < 5; ++t) {
@@ -747,14 +745,34 @@ constexpr std::array<Rows, 8> kTrialRows{Rows{9, 21},    Rows{39, 51},   Rows{69
                                          Rows{99, 111},  Rows{129, 141}, Rows{159, 171},
                                          Rows{189, 201}, Rows{219, 231}};
 
-std::vector<LinearRgb> blurred_trial_rows(const std::vector<LinearRgb>& light) {
-  std::vector<LinearRgb> out;
-  for (const Rows rows : kTrialRows) add_blurred(light, rows, &out);
+// How the eye sees the trial rows of a screen from across a room: the
+// lightness of the rows blurred once, and the colour of them blurred
+// twice (the eye makes out colour less finely than light and dark), for
+// every other element of every other row.
+std::vector<LabF> trial_rows_seen(const std::vector<LinearRgb>& light) {
+  constexpr int w = screen_width / 2;
+  std::vector<LabF> out;
+  std::vector<LinearRgb> once, twice;
+  for (const Rows rows : kTrialRows) {
+    const int h = (rows.last - rows.first) / 2;
+    once.clear(), twice.clear();
+    add_blurred(&light[static_cast<std::size_t>(rows.first) * screen_width], screen_width,
+                rows.last - rows.first, &once);
+    add_blurred(once.data(), w, h, &twice);
+    std::vector<LabF> colour(twice.size());
+    std::transform(twice.begin(), twice.end(), colour.begin(), linear_to_lab);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const float l = linear_to_lab(once[static_cast<std::size_t>(y) * w + x]).l;
+        const LabF& c = colour[static_cast<std::size_t>(y / 2) * (w / 2) + x / 2];
+        out.push_back({l, c.a, c.b});
+      }
+    }
+  }
   return out;
 }
 
-// How different the trial rows dithered look from the picture's (blurred
-// both), summed.
+// How different the trial rows dithered look from the picture's, summed.
 // `shown` is a whole screen's room, of which the trial rows are written.
 float looks_off(const std::vector<Reference>& seen, const Indices& indices,
                 const std::vector<LinearRgb>& palette_light, std::vector<LinearRgb>* shown) {
@@ -763,10 +781,10 @@ float looks_off(const std::vector<Reference>& seen, const Indices& indices,
          i < static_cast<std::size_t>(rows.last) * screen_width; ++i)
       (*shown)[i] = palette_light[indices[i]];
   }
-  const std::vector<LinearRgb> shown_blurred = blurred_trial_rows(*shown);
+  const std::vector<LabF> shown_seen = trial_rows_seen(*shown);
   double sum = 0;
   for (std::size_t i = 0; i < seen.size(); ++i)
-    sum += std::sqrt(eye_distance2(seen[i], linear_to_lab(shown_blurred[i])));
+    sum += std::sqrt(eye_distance2(seen[i], shown_seen[i]));
   return static_cast<float>(sum);
 }
 
@@ -833,10 +851,9 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   if (vivid == nearest || vivid == around) vivid.clear();
   // Each palette dithered in each strength on the trial rows, and the pair
   // that looks closest to the picture there dithers the whole screen.
-  const std::vector<LinearRgb> picture_blurred = blurred_trial_rows(light);
-  std::vector<Reference> seen(picture_blurred.size());
-  std::transform(picture_blurred.begin(), picture_blurred.end(), seen.begin(),
-                 [](const LinearRgb& c) { return reference_of(linear_to_lab(c)); });
+  const std::vector<LabF> picture_seen = trial_rows_seen(light);
+  std::vector<Reference> seen(picture_seen.size());
+  std::transform(picture_seen.begin(), picture_seen.end(), seen.begin(), reference_of);
   const std::vector<bool> flat = flat_elements(screen);
   std::vector<Dithering> ditherings;
   std::vector<Palette> words;
