@@ -3,16 +3,17 @@
 # Measures velk3img's import against ImageMagick and pngquant (bench/quality_bench.cc
 # says how) on photographs and drawings from Debian's wallpaper packages and on
 # pictures this script makes: gradients, a skin-tone radial gradient, a grey
-# photo and line art with text. Then the import's speed on a 320x240 picture
-# and on a 12-megapixel photo, and the peak memory of an import of a
-# 48-megapixel photo. Writes the pictures compared into build-bench/quality/.
+# photo and line art with text. Then the whole program's time on each of
+# them fitted to 320x240, the import's speed on a 320x240 picture and on a
+# 12-megapixel photo, and the peak memory of an import of a 48-megapixel
+# photo. Writes the pictures compared into build-bench/quality/.
 #   VELK3IMG_BEFORE=path/to/an/earlier/velk3img bench/quality.sh   adds its figures
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make libbenchmark-dev libstb-dev libcli11-dev imagemagick pngquant \
   fonts-dejavu-core mate-backgrounds gnome-backgrounds sway-backgrounds lomiri-wallpapers \
-  ukui-wallpapers time
+  lomiri-wallpapers-16.04 ukui-wallpapers time
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
   -DVELK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench -j "$(build_jobs)" --target quality_bench velk3img >/dev/null
@@ -39,8 +40,7 @@ pictures=(
   "$bg"/mate/abstract/{Elephants.jpg,Flow.png,Gulp.png,Silk.png,Spring.png,Waves.png}
   "$bg"/mate/desktop/{GreenTraditional.jpg,MATE-Stripes-Dark.png,Ubuntu-Mate-Dark-no-logo.png,Ubuntu-Mate-Warm-no-logo.png}
   "$bg"/sway/Sway_Wallpaper_Blue_1920x1080.png
-  "$bg"/{calla.png,city.png,desert.png,goldfish.png,rhythm.jpg,string.jpg,the-mouse.jpg}
-  "$bg"/lomiri-default-background.png
+  "$bg"/*.jpg "$bg"/*.png
   "$made"/*.png
 )
 # GNOME's are WebP; converted beside, not among the made ones, so that a
@@ -51,6 +51,22 @@ for p in "$bg"/gnome/{adwaita-d,pixels-l,truchet-d}.webp; do
   pictures+=("$work/converted/$(basename "$p" .webp).png")
 done
 build-bench/bench/quality_bench "$work" "${pictures[@]}"
+
+# The whole program on one core for each picture of the set fitted to
+# 320x240, as the table compares them: the best of 5 of user and system time.
+echo
+for f in "$work"/*-fitted.png; do
+  best=
+  for _ in 1 2 3 4 5; do
+    rm -rf "$work/timed"
+    mkdir -p "$work/timed"
+    t=$( { TIMEFORMAT='%3U %3S'; time taskset -c 0 build-bench/velk3img import "$f" -o "$work/timed" >/dev/null; } 2>&1 |
+      awk '{printf "%d", ($1 + $2) * 1000}')
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best $(basename "$f" -fitted.png)"
+done | sort -n | awk '{sum += $1; n++; last = $2; most = $1} END {
+  printf "import of each of the %d pictures fitted to 320x240, the whole program on one core (best of 5): mean %.0f ms, slowest %d ms (%s)\n", n, sum / n, most, last}'
 
 echo
 convert "$bg/mate/abstract/Elephants_5640x3172.jpg" -resize '4000x3000!' -quality 92 "$work/Elephants-12MP.jpg"

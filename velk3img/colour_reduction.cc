@@ -40,10 +40,10 @@
 // each flat element is reckoned once for all the ditherings tried.
 //
 // Which palette, and how strongly to dither: the three palettes are
-// dithered on bands of rows across the screen, and the best one again in
-// other strengths; the picture and each trial are blurred a little, as
-// the eye blurs them from across a room, and compared; the closest dithers
-// the whole screen.
+// dithered on bands of rows across the screen, and the best one again with
+// the error capped higher; the picture and each trial are seen as the eye
+// sees them from across a room (lightness blurred a little, colour more)
+// and compared; the closest dithers the whole screen.
 #include "colour_reduction.h"
 
 #include <algorithm>
@@ -175,29 +175,60 @@ bool take_grid_colours(const std::vector<std::uint8_t>& screen, Levels levels, C
   return true;
 }
 
-// The picture's colours, 5 bits a channel, each cell with its weight and
+// The picture's colours, a few bits a channel, each cell with its weight and
 // mean colour.
 struct Histogram {
   std::vector<Reference> colours;
   std::vector<float> weight;
 };
 
-Histogram histogram_of(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& screen,
-                       int bits) {
+// The sums of the picture's colours in linear light in the cells of a
+// grid of `bits` bits a channel.
+struct ColourCells {
   struct Cell {
     double r = 0, g = 0, b = 0;
     std::uint32_t count = 0;
   };
-  std::vector<Cell> cells(std::size_t{1} << (3 * bits));
+  int bits;
+  std::vector<Cell> cells;
+};
+
+ColourCells colour_cells(const std::vector<LinearRgb>& light,
+                         const std::vector<std::uint8_t>& screen, int bits) {
+  ColourCells out{bits, std::vector<ColourCells::Cell>(std::size_t{1} << (3 * bits))};
   const int drop = 8 - bits;
   for (std::size_t i = 0; i < kPixels; ++i) {
     const std::uint8_t* p = &screen[4 * i];
-    Cell& cell = cells[static_cast<std::size_t>((p[0] >> drop) << (2 * bits) |
-                                                (p[1] >> drop) << bits | p[2] >> drop)];
+    ColourCells::Cell& cell = out.cells[static_cast<std::size_t>(
+        (p[0] >> drop) << (2 * bits) | (p[1] >> drop) << bits | p[2] >> drop)];
     cell.r += light[i].r, cell.g += light[i].g, cell.b += light[i].b, ++cell.count;
   }
+  return out;
+}
+
+// The cells with one bit a channel fewer, each the sum of eight.
+ColourCells coarser(const ColourCells& fine) {
+  const int bits = fine.bits - 1;
+  ColourCells out{bits, std::vector<ColourCells::Cell>(std::size_t{1} << (3 * bits))};
+  const std::size_t side = std::size_t{1} << fine.bits;
+  for (std::size_t c = 0; c < fine.cells.size(); ++c) {
+    const std::size_t r = c / (side * side), g = c / side % side, b = c % side;
+    ColourCells::Cell& to = out.cells[(r >> 1) << (2 * bits) | (g >> 1) << bits | b >> 1];
+    const ColourCells::Cell& from = fine.cells[c];
+    to.r += from.r, to.g += from.g, to.b += from.b, to.count += from.count;
+  }
+  return out;
+}
+
+std::size_t cells_used(const ColourCells& cells) {
+  return static_cast<std::size_t>(
+      std::count_if(cells.cells.begin(), cells.cells.end(),
+                    [](const ColourCells::Cell& c) { return c.count > 0; }));
+}
+
+Histogram histogram_of(const ColourCells& cells) {
   Histogram out;
-  for (const Cell& cell : cells) {
+  for (const ColourCells::Cell& cell : cells.cells) {
     if (cell.count == 0) continue;
     const double n = cell.count;
     out.colours.push_back(
@@ -535,11 +566,9 @@ void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette
 
 // How strongly dithering spreads the error: at most `cap` a channel, in
 // linear light, carried into an element (past it, colours the palette
-// cannot reach would pile up error into blotches), each share multiplied
-// by `share`.
+// cannot reach would pile up error into blotches).
 struct Strength {
   float cap;
-  float share;
 };
 
 // Rows [first, last) of the screen.
@@ -627,8 +656,7 @@ class Dithering {
         const std::uint8_t k = nearest_for(want);
         (*out)[i] = k;
         const LinearRgb& got = palette_light_[k];
-        const LinearRgb err{(want.r - got.r) * strength.share, (want.g - got.g) * strength.share,
-                            (want.b - got.b) * strength.share};
+        const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};
         auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
           to.r += e.r * f, to.g += e.g * f, to.b += e.b * f;
         };
@@ -733,11 +761,9 @@ void add_blurred(const LinearRgb* light, int w, int h, std::vector<LinearRgb>* o
 }
 
 // The strengths of dithering tried: the error capped at a tenth of full
-// light; capped at a fifth (for pictures whose large areas lie far between
-// the palette's colours); and passed on at nine tenths (less noise where
-// the palette's colours lie far apart).
-constexpr std::array<Strength, 3> kStrengths{Strength{0.1F, 1}, Strength{0.2F, 1},
-                                             Strength{0.1F, 0.9F}};
+// light, and at a fifth (for pictures whose large areas lie far between
+// the palette's colours).
+constexpr std::array<Strength, 2> kStrengths{Strength{0.1F}, Strength{0.2F}};
 
 // Where the ways of dithering are tried: eight bands of 12 rows, one in
 // the middle of each eighth of the screen (two fifths of it in all).
@@ -819,12 +845,15 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::vector<LinearRgb> light(kPixels);
   for (std::size_t i = 0; i < kPixels; ++i) light[i] = linear_of(&screen[4 * i]);
   const Candidates all = candidates_for(how.levels);
-  Histogram histogram = histogram_of(light, screen, 5);
-  if (histogram.colours.size() > 4096) histogram = histogram_of(light, screen, 4);
+  // The nearest colours are searched for on 5 bits a channel, or 4 for
+  // pictures of very many colours (the search is linear in the cells).
+  const ColourCells fine = colour_cells(light, screen, 5);
+  const ColourCells four = coarser(fine);
+  const Histogram histogram = histogram_of(cells_used(fine) > 4096 ? four : fine);
   const std::vector<int> candidates = candidates_near(screen, all);
   // The searches' largest table, made once: the nearest colours', and when
   // dithered those for the coarse colours moved six ways.
-  const Histogram coarse = how.dither ? histogram_of(light, screen, 3) : Histogram{};
+  const Histogram coarse = how.dither ? histogram_of(coarser(four)) : Histogram{};
   CostTable table;
   table.room(candidates.size() * std::max(histogram.colours.size(), 7 * coarse.colours.size()));
   std::vector<int> nearest = choose_palette(histogram, candidates, all, {}, table);
@@ -849,8 +878,9 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::sort(vivid.begin(), vivid.end());
   if (around == nearest) around.clear();
   if (vivid == nearest || vivid == around) vivid.clear();
-  // Each palette dithered in each strength on the trial rows, and the pair
-  // that looks closest to the picture there dithers the whole screen.
+  // Each palette dithered on the trial rows, the closest again with the
+  // error capped higher, and the pair that looks closest to the picture
+  // there dithers the whole screen.
   const std::vector<LabF> picture_seen = trial_rows_seen(light);
   std::vector<Reference> seen(picture_seen.size());
   std::transform(picture_seen.begin(), picture_seen.end(), seen.begin(), reference_of);
