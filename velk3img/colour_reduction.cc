@@ -256,10 +256,10 @@ Histogram spread_out(const Histogram& histogram) {
 }
 
 // The histogram with, beside each colour, the colour more vivid (a* and b*
-// times 1.3) and the colour 10 units lighter and darker, each of a third
+// times 1.7) and the colour 10 units lighter and darker, each of a third
 // of its weight.
 Histogram pushed_out(const Histogram& histogram) {
-  constexpr float kVivid = 1.3F, kStep = 10.0F;
+  constexpr float kVivid = 1.7F, kStep = 10.0F;
   Histogram out = histogram;
   for (std::size_t b = 0; b < histogram.colours.size(); ++b) {
     const LabF& c = histogram.colours[b].lab;
