@@ -8,7 +8,8 @@
 // multiplications where CIEDE2000 costs trigonometry.
 //
 // The palette: the picture's colours are gathered in a histogram (5 bits a
-// channel, each cell keeping its mean colour), the console colours near any
+// channel, or 4 for a picture of very many colours, each cell keeping its
+// mean colour), the console colours near any
 // of them are the candidates, and 16 of them are chosen to minimise the
 // summed distance of every picture element to its nearest palette colour:
 // greedily one after another, then by swapping each slot for the best
@@ -34,9 +35,10 @@
 // closely takes that colour and passes no error on, so drawings and text
 // stay clean where they are flat. The palette colour a wanted colour takes
 // is the nearest by CIEDE2000 (as without dithering), looked up in a grid
-// over linear light (64 steps a channel, spaced by the square root), each
+// over linear light (32 steps a channel, spaced by the square root), each
 // cell found once for its middle: neighbouring elements mostly want
-// colours in the same few cells. How the eye sees each cell's middle and
+// colours in the same few cells, and the grid's table of 32 KiB stays in
+// the processor's nearest cache. How the eye sees each cell's middle and
 // each flat element is reckoned once for all the ditherings tried.
 //
 // Which palette, and how strongly to dither: the three palettes are
@@ -582,10 +584,8 @@ constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
 
 // How the eye sees the colours the ditherings look up (the middles of the
 // grid's cells, the picture's elements), each reckoned when first wanted and
-// kept for every palette tried.
-// A few ten thousand of the grid's quarter million cells are wanted, so
-// they are kept one after another as they come, found by a table of
-// places, and the memory for the rest is never touched.
+// kept for every palette tried. Only some are ever wanted, so they are kept
+// one after another as they come, found by a table of places.
 class Looks {
  public:
   explicit Looks(const std::vector<LinearRgb>& light)
