@@ -9,11 +9,11 @@
 //
 // The palette: the picture's colours are gathered in a histogram (5 bits a
 // channel, or 4 for a picture of very many colours, each cell keeping its
-// mean colour), the console colours near any
-// of them are the candidates, and 16 of them are chosen to minimise the
-// summed distance of every picture element to its nearest palette colour:
-// greedily one after another, then by swapping each slot for the best
-// candidate while that lowers the sum.
+// mean colour), the console colours near any of them are the candidates,
+// and 16 of them are chosen to minimise the summed distance of every
+// picture element to its nearest palette colour: greedily one after
+// another, then by swapping each slot for the best candidate while that
+// lowers the sum.
 //
 // When too few colours are anyone's nearest (gradients, dark pictures), the
 // remaining slots go to colours near the picture's colours moved a little
