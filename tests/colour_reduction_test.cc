@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qualities of the colour reduction on small made-up pictures: a picture on
 // the console's grid comes back exactly, a gradient gets every palette slot,
-// flat parts of line art get no dither noise, a dark background keeps its hue.
+// flat parts of line art get no dither noise, a dark background keeps its hue,
+// a picture of very many colours keeps its colours.
 #include "colour_reduction.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "colour_space.h"
 
 namespace velk::img {
 namespace {
@@ -143,6 +147,52 @@ TEST(ColourReduction, ADarkBackgroundKeepsItsHue) {
       EXPECT_GE(g, b) << "dithered: the background turned blue";
     } else {
       EXPECT_GE(r, b) << "not dithered: the background turned blue";
+    }
+  }
+}
+
+// Four areas of different colours, each noisy enough that the picture has
+// thousands of colours even on 5 bits a channel (it is searched on a coarser
+// histogram): each area keeps its mean colour, dithered or not.
+TEST(ColourReduction, APictureOfVeryManyColoursKeepsItsColours) {
+  const Rgb bases[4] = {{200, 60, 40}, {40, 180, 70}, {50, 70, 200}, {150, 150, 150}};
+  auto area_of = [](int x, int y) { return (x < 160 ? 0 : 1) + (y < 120 ? 0 : 2); };
+  const Painter paint = [&](int x, int y) {
+    const Rgb& base = bases[area_of(x, y)];
+    auto noisy = [&](std::uint8_t v, unsigned salt) {
+      const unsigned h = (static_cast<unsigned>(x) * 73856093U) ^
+                         (static_cast<unsigned>(y) * 19349663U) ^ (salt * 83492791U);
+      return static_cast<std::uint8_t>(std::clamp(v + static_cast<int>(h % 97) - 48, 0, 255));
+    };
+    return Rgb{noisy(base.r, 1), noisy(base.g, 2), noisy(base.b, 3)};
+  };
+  const std::vector<std::uint8_t> screen = screen_of(paint);
+  std::set<int> cells;
+  for (std::size_t i = 0; i < screen.size(); i += 4)
+    cells.insert(screen[i] >> 3 << 10 | screen[i + 1] >> 3 << 5 | screen[i + 2] >> 3);
+  ASSERT_GT(cells.size(), 4096U) << "the picture is not one of very many colours";
+  // Means in linear light, which dithering keeps (it mixes light, not
+  // sRGB values).
+  for (const bool dither : {true, false}) {
+    const Converted c = reduce_colours(screen, {.dither = dither});
+    double want[4][3] = {}, got[4][3] = {};
+    for (int y = 0; y < screen_height; ++y) {
+      for (int x = 0; x < screen_width; ++x) {
+        const int a = area_of(x, y);
+        const Rgb p = paint(x, y), s = shown_at(c, x, y);
+        const std::uint8_t wanted[3] = {p.r, p.g, p.b}, shown[3] = {s.r, s.g, s.b};
+        for (int ch = 0; ch < 3; ++ch) {
+          want[a][ch] += srgb_to_linear(wanted[ch]);
+          got[a][ch] += srgb_to_linear(shown[ch]);
+        }
+      }
+    }
+    constexpr double kElements = screen_width * screen_height / 4.0;
+    for (int a = 0; a < 4; ++a) {
+      for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_NEAR(got[a][ch] / kElements, want[a][ch] / kElements, dither ? 0.03 : 0.08)
+            << "area " << a << ", channel " << ch << (dither ? ", dithered" : "");
+      }
     }
   }
 }
