@@ -789,7 +789,7 @@ std::vector<LabF> trial_rows_seen(const std::vector<LinearRgb>& light) {
     std::transform(twice.begin(), twice.end(), colour.begin(), linear_to_lab);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const float l = linear_to_lab(once[static_cast<std::size_t>(y) * w + x]).l;
+        const float l = lightness_of(once[static_cast<std::size_t>(y) * w + x]);
         const LabF& c = colour[static_cast<std::size_t>(y / 2) * (w / 2) + x / 2];
         out.push_back({l, c.a, c.b});
       }

@@ -68,12 +68,22 @@ float srgb_to_linear(std::uint8_t value) {
   return kTable[value];
 }
 
+namespace {
+
+float luminance(const LinearRgb& c) {
+  return 0.2126729F * c.r + 0.7151522F * c.g + 0.0721750F * c.b;
+}
+
+}  // namespace
+
 LabF linear_to_lab(const LinearRgb& c) {
   const float x = (0.4124564F * c.r + 0.3575761F * c.g + 0.1804375F * c.b) / 0.95047F;
-  const float y = 0.2126729F * c.r + 0.7151522F * c.g + 0.0721750F * c.b;
+  const float y = luminance(c);
   const float z = (0.0193339F * c.r + 0.1191920F * c.g + 0.9503041F * c.b) / 1.08883F;
   const float fx = f(x), fy = f(y), fz = f(z);
   return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
+
+float lightness_of(const LinearRgb& c) { return 116 * f(luminance(c)) - 16; }
 
 }  // namespace velk::img

@@ -36,6 +36,9 @@ struct LabF {
 
 LabF linear_to_lab(const LinearRgb& c);
 
+// L* alone, the same as linear_to_lab's.
+float lightness_of(const LinearRgb& c);
+
 }  // namespace velk::img
 
 #endif  // VELK3IMG_COLOUR_SPACE_H_
