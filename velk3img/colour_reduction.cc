@@ -23,7 +23,8 @@
 // them from, and a third for them made more vivid, lighter and darker,
 // which reaches the vivid edges of the picture's colours (a palette of
 // the colours nearest to the picture's lies inside them, and dithering
-// cannot mix what lies outside).
+// cannot mix what lies outside); a fourth as the third, its vivid colours
+// weighing more.
 //
 // Without dithering, each element takes the palette colour nearest by
 // CIEDE2000 itself (colour_difference.h) of the few nearest by the
@@ -41,7 +42,7 @@
 // the processor's nearest cache. How the eye sees each cell's middle and
 // each flat element is reckoned once for all the ditherings tried.
 //
-// Which palette, and how strongly to dither: the three palettes are
+// Which palette, and how strongly to dither: the four palettes are
 // dithered on bands of rows across the screen, and the best one again with
 // the error capped higher; the picture and each trial are seen as the eye
 // sees them from across a room (lightness blurred a little, colour more)
@@ -259,20 +260,26 @@ Histogram spread_out(const Histogram& histogram) {
 
 // The histogram with, beside each colour, the colour more vivid (a* and b*
 // times 1.7) and the colour 10 units lighter and darker, each of a third
-// of its weight.
-Histogram pushed_out(const Histogram& histogram) {
+// of its weight, times 1 + `by_chroma` times the colour's chroma.
+Histogram pushed_out(const Histogram& histogram, float by_chroma) {
   constexpr float kVivid = 1.7F, kStep = 10.0F;
   Histogram out = histogram;
   for (std::size_t b = 0; b < histogram.colours.size(); ++b) {
     const LabF& c = histogram.colours[b].lab;
+    const float weight = histogram.weight[b] / 3 * (1 + by_chroma * histogram.colours[b].chroma);
     for (const LabF& d : {LabF{c.l, c.a * kVivid, c.b * kVivid}, LabF{c.l + kStep, c.a, c.b},
                           LabF{c.l - kStep, c.a, c.b}}) {
       out.colours.push_back(reference_of(d));
-      out.weight.push_back(histogram.weight[b] / 3);
+      out.weight.push_back(weight);
     }
   }
   return out;
 }
+
+// How much more the vivid palette's second choice weighs a colour's vivid,
+// lighter and darker copies for each unit of its chroma: a colour of
+// chroma 50 counts six times.
+constexpr float kVividFirst = 0.1F;
 
 // The console colours worth trying: within one level, in every channel, of
 // the nearest console colour of some picture colour.
@@ -863,21 +870,29 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
     remap(light, chosen.lab, &out.indices);
     return out;
   }
-  // Three palettes, dithered all, and the one that looks closest kept: the
+  // Four palettes, dithered all, and the one that looks closest kept: the
   // colours nearest to the picture's, with any slots left given to colours
   // around them; the colours chosen for the picture's colours moved a
   // little each way, which brackets its large areas (a dark background, a
-  // sky) with colours to mix them from; and those chosen for its colours
-  // made more vivid, lighter and darker, which reach its vivid edges.
+  // sky) with colours to mix them from; those chosen for its colours made
+  // more vivid, lighter and darker, which reach its vivid edges; and the
+  // same with the vivid colours weighing more, for a picture of many
+  // vivid hues (brushes of every paint), where a palette for its large
+  // dull areas leaves out a hue that no mix of the others reaches (a
+  // yellow brush would come out beige).
   if (nearest.size() < 16)
     nearest = choose_palette(spread_out(histogram), candidates, all, nearest, table);
   std::vector<int> around = choose_palette(spread_out(coarse), candidates, all, {}, table);
-  std::vector<int> vivid = choose_palette(pushed_out(coarse), candidates, all, {}, table);
+  std::vector<int> vivid = choose_palette(pushed_out(coarse, 0), candidates, all, {}, table);
+  std::vector<int> vivid_first =
+      choose_palette(pushed_out(coarse, kVividFirst), candidates, all, {}, table);
   std::sort(nearest.begin(), nearest.end());
   std::sort(around.begin(), around.end());
   std::sort(vivid.begin(), vivid.end());
+  std::sort(vivid_first.begin(), vivid_first.end());
   if (around == nearest) around.clear();
   if (vivid == nearest || vivid == around) vivid.clear();
+  if (vivid_first == nearest || vivid_first == around || vivid_first == vivid) vivid_first.clear();
   // Each palette dithered on the trial rows, the closest again with the
   // error capped higher, and the pair that looks closest to the picture
   // there dithers the whole screen.
@@ -888,7 +903,7 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::vector<Dithering> ditherings;
   std::vector<Palette> words;
   Looks looks(light);
-  for (const std::vector<int>& colours : {nearest, around, vivid}) {
+  for (const std::vector<int>& colours : {nearest, around, vivid, vivid_first}) {
     if (colours.empty()) continue;
     const Chosen chosen = palette_of(colours, all);
     ditherings.emplace_back(light, flat, looks, chosen.light, chosen.lab);
