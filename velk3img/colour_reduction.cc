@@ -340,8 +340,31 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     bin_l[b] = p.lab.l, bin_a[b] = p.lab.a, bin_b[b] = p.lab.b, stretch[b] = p.stretch;
     chroma[b] = p.chroma, sl2[b] = p.inv_sl2, sc2[b] = p.inv_sc2, sh2[b] = p.inv_sh2;
   }
-  // cost[c * bins + b]: what bin b costs when candidate c is its nearest.
+  // The total of a row of costs, each first lowered to `now` where that is
+  // less (no lowering where `now` is null); eight partial sums, so that the
+  // compiler can use vector instructions, and alike either way, so that a
+  // row's total is the same bits whether or not there was a palette yet.
+  auto row_total = [bins](const float* row, const float* now) {
+    std::array<float, 8> part{};
+    std::size_t b = 0;
+    if (now == nullptr) {
+      for (; b + 8 <= bins; b += 8) {
+        for (std::size_t j = 0; j < 8; ++j) part[j] += row[b + j];
+      }
+    } else {
+      for (; b + 8 <= bins; b += 8) {
+        for (std::size_t j = 0; j < 8; ++j) part[j] += std::min(now[b + j], row[b + j]);
+      }
+    }
+    float sum = std::accumulate(part.begin(), part.end(), 0.0F);
+    for (; b < bins; ++b) sum += now == nullptr ? row[b] : std::min(now[b], row[b]);
+    return sum;
+  };
+  // cost[c * bins + b]: what bin b costs when candidate c is its nearest;
+  // and, while the row is at hand, its total (what the first colour of a
+  // palette begun afresh is chosen by).
   float* const cost = table.room(count * bins);  // every entry is set below
+  std::vector<float> row_totals(count);
   for (std::size_t c = 0; c < count; ++c) {
     const LabF q = all.lab[static_cast<std::size_t>(candidates[c])];
     float* row = &cost[c * bins];
@@ -351,20 +374,11 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
           {bin_l[b], bin_a[b], bin_b[b]}, stretch[b], chroma[b], sl2[b], sc2[b], sh2[b]};
       row[b] = weight[b] * std::sqrt(eye_distance2(p, q));
     }
+    if (start.empty()) row_totals[c] = row_total(row, nullptr);
   }
-  // The total when candidate c joins a palette whose costs are `current`;
-  // eight partial sums, so that the compiler can use vector instructions.
+  // The total when candidate c joins a palette whose costs are `current`.
   auto total_with = [&](const std::vector<float>& current, std::size_t c) {
-    const float* row = &cost[c * bins];
-    const float* now = current.data();
-    std::array<float, 8> part{};
-    std::size_t b = 0;
-    for (; b + 8 <= bins; b += 8) {
-      for (std::size_t j = 0; j < 8; ++j) part[j] += std::min(now[b + j], row[b + j]);
-    }
-    float sum = std::accumulate(part.begin(), part.end(), 0.0F);
-    for (; b < bins; ++b) sum += std::min(now[b], row[b]);
-    return sum;
+    return row_total(&cost[c * bins], current.data());
   };
 
   std::vector<std::size_t> chosen;
@@ -396,13 +410,12 @@ std::vector<int> choose_palette(const Histogram& histogram, const std::vector<in
     for (std::size_t b = 0; b < bins; ++b) current[b] = std::min(current[b], row[b]);
   };
   if (chosen.empty() && count > 0) {
-    std::size_t best = 0;
-    float best_total = total_with(current, 0);
-    for (std::size_t c = 1; c < count; ++c) {
-      const float t = total_with(current, c);
-      if (t < best_total) best_total = t, best = c;
+    if (!start.empty()) {  // none of the colours begun with is a candidate
+      for (std::size_t c = 0; c < count; ++c) row_totals[c] = total_with(current, c);
     }
-    take(best, best_total);
+    const auto best = static_cast<std::size_t>(
+        std::min_element(row_totals.begin(), row_totals.end()) - row_totals.begin());
+    take(best, row_totals[best]);
   }
   // The colours not taken by their savings, fresh or old: the largest
   // first, and of equal ones the first candidate.
