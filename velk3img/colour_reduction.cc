@@ -528,11 +528,13 @@ std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
 
 // The palette colour nearest by CIEDE2000 itself among the three nearest by
 // the eye-weighted distance, those at most 1.4 times as far as the nearest
-// (beyond, the order is not in doubt, and CIEDE2000 costs more).
-std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& palette) {
+// (beyond, the order is not in doubt, and CIEDE2000 costs more);
+// `ciede2000(k)` is CIEDE2000 (squared) from p to palette colour k.
+template <class Ciede2000>
+std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& palette,
+                                  Ciede2000 ciede2000) {
   constexpr std::size_t kTried = 3;
   constexpr float kDoubt2 = 2.0F;  // squared distances
-  const LabF& lab = p.lab;
   const std::array<float, 16> d = distances_to(p, palette);
   std::array<std::uint8_t, kTried> near{};
   std::array<float, kTried> near_d{};
@@ -548,8 +550,8 @@ std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& p
   float best_d = -1;
   for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
     if (near_d[j] > kDoubt2 * near_d[0]) break;
-    if (best_d < 0) best_d = ciede2000_squared(lab, palette[near[0]]);
-    const float dj = ciede2000_squared(lab, palette[near[j]]);
+    if (best_d < 0) best_d = ciede2000(near[0]);
+    const float dj = ciede2000(near[j]);
     if (dj < best_d) best_d = dj, best = near[j];
   }
   return best;
@@ -582,8 +584,11 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
 // Without dithering, each element takes the palette colour nearest by
 // CIEDE2000.
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {
-  for (std::size_t i = 0; i < kPixels; ++i)
-    (*out)[i] = nearest_by_ciede2000(reference_of(linear_to_lab(light[i])), palette);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const Reference p = reference_of(linear_to_lab(light[i]));
+    (*out)[i] = nearest_by_ciede2000(
+        p, palette, [&](std::size_t k) { return ciede2000_squared(p.lab, palette[k]); });
+  }
 }
 
 // How strongly dithering spreads the error: at most `cap` a channel, in
@@ -602,28 +607,56 @@ struct Rows {
 constexpr int kSteps = 32;
 constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
 
+// How the eye sees a colour a dithering looks up, and its CIEDE2000
+// (squared) from the last few console colours it was compared with: the
+// palettes tried share most of their colours, and CIEDE2000 costs more
+// than all the rest of a look-up.
+struct Look {
+  static constexpr std::size_t kKept = 4;
+  static constexpr std::uint16_t kNoColour = 0xFFFF;
+
+  explicit Look(const Reference& seen) : reference(seen) { compared.fill(kNoColour); }
+
+  // CIEDE2000 (squared) to console colour `colour`, whose L*a*b* is `lab`.
+  float ciede2000_to(std::uint16_t colour, const LabF& lab) {
+    for (std::size_t k = 0; k < kKept; ++k) {
+      if (compared[k] == colour) return squared[k];
+    }
+    const float d = ciede2000_squared(reference.lab, lab);
+    compared[next] = colour, squared[next] = d;
+    next = static_cast<std::uint8_t>((next + 1) % kKept);
+    return d;
+  }
+
+  Reference reference;
+  std::array<std::uint16_t, kKept> compared{};
+  std::array<float, kKept> squared{};
+  std::uint8_t next = 0;
+};
+
 // How the eye sees the colours the ditherings look up (the middles of the
 // grid's cells, the picture's elements), each reckoned when first wanted and
 // kept for every palette tried. Only some are ever wanted, so they are kept
-// one after another as they come, found by a table of places.
+// one after another as they come, found by a table of places. A look is
+// good until the next one is first wanted.
 class Looks {
  public:
   explicit Looks(const std::vector<LinearRgb>& light)
       : light_(light), cell_place_(kCells, kNowhere), element_place_(kPixels, kNowhere) {}
 
-  Reference of_cell(std::size_t cell, const LinearRgb& middle) {
+  Look& of_cell(std::size_t cell, const LinearRgb& middle) {
     return look(cell_place_[cell], middle);
   }
 
-  Reference of_element(std::size_t i) { return look(element_place_[i], light_[i]); }
+  Look& of_element(std::size_t i) { return look(element_place_[i], light_[i]); }
 
  private:
   static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
 
-  Reference look(std::uint32_t& place, const LinearRgb& colour) {
+  Look& look(std::uint32_t& place, const LinearRgb& colour) {
     if (place == kNowhere) {
       place = static_cast<std::uint32_t>(looks_.size());
-      looks_.push_back(reference_of(linear_to_lab(colour)));
+      looks_.emplace_back(reference_of(linear_to_lab(colour)));
     }
     return looks_[place];
   }
@@ -631,18 +664,22 @@ class Looks {
   const std::vector<LinearRgb>& light_;
   std::vector<std::uint32_t> cell_place_;
   std::vector<std::uint32_t> element_place_;
-  std::vector<Reference> looks_;
+  std::vector<Look> looks_;
 };
 
 // Floyd-Steinberg error diffusion with one palette, over any rows, as often
 // as asked: what it looks up is kept for the next time.
 class Dithering {
  public:
+  // The palette's console colours (numbered as candidates are), and their
+  // L*a*b* and light.
   Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Looks& looks,
-            std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
+            std::vector<std::uint16_t> palette_colours, std::vector<LinearRgb> palette_light,
+            std::vector<LabF> palette)
       : light_(light),
         flat_(flat),
         looks_(&looks),
+        palette_colours_(std::move(palette_colours)),
         palette_light_(std::move(palette_light)),
         palette_(std::move(palette)),
         nearest_in_(kCells, kUnknown),
@@ -712,7 +749,10 @@ class Dithering {
         const float v = (static_cast<float>(q) + 0.5F) / kSteps;
         return v * v;
       };
-      k = nearest_by_ciede2000(looks_->of_cell(cell, {middle(r), middle(g), middle(b)}), palette_);
+      Look& look = looks_->of_cell(cell, {middle(r), middle(g), middle(b)});
+      k = nearest_by_ciede2000(look.reference, palette_, [&](std::size_t slot) {
+        return look.ciede2000_to(palette_colours_[slot], palette_[slot]);
+      });
     }
     return k;
   }
@@ -730,7 +770,7 @@ class Dithering {
           c.b == last_flat_.b) {
         k = last_flat_take_;
       } else {
-        const Reference p = looks_->of_element(i);
+        const Reference& p = looks_->of_element(i).reference;
         const std::uint8_t nearest = nearest_of(p, palette_);
         k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
         last_flat_ = c, last_flat_take_ = k;
@@ -742,6 +782,7 @@ class Dithering {
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
   Looks* looks_;
+  std::vector<std::uint16_t> palette_colours_;
   std::vector<LinearRgb> palette_light_;
   std::vector<LabF> palette_;
   std::vector<std::uint8_t> nearest_in_;
@@ -837,6 +878,7 @@ float looks_off(const std::vector<Reference>& seen, const Indices& indices,
 // A palette's words and colours, dark to light, for whoever reads it.
 struct Chosen {
   Palette words{};
+  std::vector<std::uint16_t> colours;  // numbered as candidates are
   std::vector<LabF> lab;
   std::vector<LinearRgb> light;
 };
@@ -849,6 +891,7 @@ Chosen palette_of(std::vector<int> colours, const Candidates& all) {
   for (std::size_t k = 0; k < colours.size(); ++k) {
     const auto c = static_cast<std::size_t>(colours[k]);
     out.words[k] = candidate_word(colours[k]);
+    out.colours.push_back(static_cast<std::uint16_t>(c));
     out.lab.push_back(all.lab[c]);
     out.light.push_back(all.linear[c]);
   }
@@ -919,7 +962,7 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   for (const std::vector<int>& colours : {nearest, around, vivid, vivid_first}) {
     if (colours.empty()) continue;
     const Chosen chosen = palette_of(colours, all);
-    ditherings.emplace_back(light, flat, looks, chosen.light, chosen.lab);
+    ditherings.emplace_back(light, flat, looks, chosen.colours, chosen.light, chosen.lab);
     words.push_back(chosen.words);
   }
   std::size_t best_dithering = 0;
