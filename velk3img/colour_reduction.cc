@@ -641,8 +641,13 @@ struct Look {
 // good until the next one is first wanted.
 class Looks {
  public:
+  // Room is kept for every look there could be, which costs address space
+  // only: memory is given when first written, and none is copied as the
+  // looks grow.
   explicit Looks(const std::vector<LinearRgb>& light)
-      : light_(light), cell_place_(kCells, kNowhere), element_place_(kPixels, kNowhere) {}
+      : light_(light), cell_place_(kCells, kNowhere), element_place_(kPixels, kNowhere) {
+    looks_.reserve(kCells + kPixels);
+  }
 
   Look& of_cell(std::size_t cell, const LinearRgb& middle) {
     return look(cell_place_[cell], middle);
@@ -941,7 +946,7 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   std::vector<int> around = choose_palette(spread_out(coarse), candidates, all, {}, table);
   std::vector<int> vivid = choose_palette(pushed_out(coarse, 0), candidates, all, {}, table);
   std::vector<int> vivid_first =
-      choose_palette(pushed_out(coarse, kVividFirst), candidates, all, {}, table);
+      choose_palette(pushed_out(coarse, kVividFirst), candidates, all, vivid, table);
   std::sort(nearest.begin(), nearest.end());
   std::sort(around.begin(), around.end());
   std::sort(vivid.begin(), vivid.end());
