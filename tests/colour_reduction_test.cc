@@ -2,7 +2,8 @@
 // Qualities of the colour reduction on small made-up pictures: a picture on
 // the console's grid comes back exactly, a gradient gets every palette slot,
 // flat parts of line art get no dither noise, a dark background keeps its hue,
-// a picture of very many colours keeps its colours.
+// a picture of very many colours keeps its colours, vivid brushes among dull
+// colours keep theirs.
 #include "colour_reduction.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,58 @@ TEST(ColourReduction, APictureOfVeryManyColoursKeepsItsColours) {
         EXPECT_NEAR(got[a][ch] / kElements, want[a][ch] / kElements, dither ? 0.03 : 0.08)
             << "area " << a << ", channel " << ch << (dither ? ", dithered" : "");
       }
+    }
+  }
+}
+
+// Brushes of vivid paint, shaded top to bottom, before a workbench of
+// large dull areas, all of many colours: dithered, each brush keeps its
+// mean colour, even one whose hue is far from every colour the large
+// areas want (the pink would otherwise be mixed from mauve and come out
+// dull).
+TEST(ColourReduction, VividBrushesAmongDullColoursKeepTheirColour) {
+  const Rgb paints[4] = {{204, 178, 24}, {244, 72, 165}, {15, 177, 174}, {228, 24, 70}};
+  const Rgb bench[6] = {{140, 74, 38}, {81, 51, 37},  {29, 21, 23},
+                        {33, 87, 177}, {19, 56, 120}, {246, 217, 162}};
+  auto brush_of = [](int x, int y) {
+    return y >= 70 && y < 170 && x % 80 >= 20 && x % 80 < 60 ? x / 80 : -1;
+  };
+  const Painter paint = [&](int x, int y) {
+    const unsigned h =
+        (static_cast<unsigned>(x) * 73856093U) ^ (static_cast<unsigned>(y) * 19349663U);
+    auto noisy = [&](int v, unsigned salt, int by) {
+      return static_cast<std::uint8_t>(
+          std::clamp(v + static_cast<int>((h >> salt) % (2U * by + 1)) - by, 0, 255));
+    };
+    const int brush = brush_of(x, y);
+    if (brush >= 0) {
+      const Rgb& c = paints[brush];
+      const double shade = 1 - 0.6 * ((y - 70) / 100.0);
+      auto shaded = [&](std::uint8_t v) { return static_cast<int>(v * shade); };
+      return Rgb{noisy(shaded(c.r), 0, 10), noisy(shaded(c.g), 5, 10), noisy(shaded(c.b), 10, 10)};
+    }
+    const int t = y / 4;
+    const Rgb& b = bench[x * 6 / screen_width];
+    return Rgb{noisy(b.r - t, 0, 15), noisy(b.g - t / 3, 5, 15), noisy(b.b - t / 2, 10, 15)};
+  };
+  const Converted c = reduce_colours(screen_of(paint), {.dither = true});
+  for (int brush = 0; brush < 4; ++brush) {
+    double want[3] = {}, got[3] = {};
+    for (int y = 0; y < screen_height; ++y) {
+      for (int x = 0; x < screen_width; ++x) {
+        if (brush_of(x, y) != brush) continue;
+        const Rgb p = paint(x, y), s = shown_at(c, x, y);
+        const std::uint8_t wanted[3] = {p.r, p.g, p.b}, shown[3] = {s.r, s.g, s.b};
+        for (int ch = 0; ch < 3; ++ch) {
+          want[ch] += srgb_to_linear(wanted[ch]);
+          got[ch] += srgb_to_linear(shown[ch]);
+        }
+      }
+    }
+    constexpr double kElements = 40 * 100;
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(got[ch] / kElements, want[ch] / kElements, 0.04)
+          << "brush " << brush << ", channel " << ch;
     }
   }
 }

@@ -9,7 +9,8 @@
 //
 // The palette: the picture's colours are gathered in a histogram (5 bits a
 // channel, or 4 for a picture of very many colours, each cell keeping its
-// mean colour), the console colours near any of them are the candidates,
+// mean colour; in a picture of many colours, those of only a few elements
+// left out), the console colours near any of them are the candidates,
 // and 16 of them are chosen to minimise the summed distance of every
 // picture element to its nearest palette colour: greedily one after
 // another, then by swapping each slot for the best candidate while that
@@ -36,10 +37,12 @@
 // closely takes that colour and passes no error on, so drawings and text
 // stay clean where they are flat. The palette colour a wanted colour takes
 // is the nearest by CIEDE2000 (as without dithering), looked up in a grid
-// over linear light (32 steps a channel, spaced by the square root), each
-// cell found once for its middle: neighbouring elements mostly want
-// colours in the same few cells, and the grid's table of 32 KiB stays in
-// the processor's nearest cache. How the eye sees each cell's middle and
+// over linear light (32 steps a channel, spaced by the square root; 64
+// for a picture of few colours), each cell found once for its middle:
+// neighbouring elements mostly want colours in the same few cells, and
+// the grid's table of 32 KiB stays in the processor's nearest cache. Each
+// look-up keeps its CIEDE2000 from the last few console colours for the
+// next palette tried. How the eye sees each cell's middle and
 // each flat element is reckoned once for all the ditherings tried.
 //
 // Which palette, and how strongly to dither: the four palettes are
@@ -229,10 +232,11 @@ std::size_t cells_used(const ColourCells& cells) {
                     [](const ColourCells::Cell& c) { return c.count > 0; }));
 }
 
-Histogram histogram_of(const ColourCells& cells) {
+// The histogram of the cells of at least `least` (at least 1) elements.
+Histogram histogram_of(const ColourCells& cells, std::uint32_t least) {
   Histogram out;
   for (const ColourCells::Cell& cell : cells.cells) {
-    if (cell.count == 0) continue;
+    if (cell.count < least) continue;
     const double n = cell.count;
     out.colours.push_back(
         reference_of(linear_to_lab({static_cast<float>(cell.r / n), static_cast<float>(cell.g / n),
@@ -603,9 +607,22 @@ struct Rows {
   int first, last;
 };
 
-// Steps a channel of the grid nearest colours are looked up in.
-constexpr int kSteps = 32;
-constexpr std::size_t kCells = std::size_t{kSteps} * kSteps * kSteps;
+// A picture of at most this many colours (5 bits a channel) is dithered
+// on the grid of 64 steps a channel, others on that of 32: 64 steps mixes
+// a light gradient from the console's two top levels more evenly, but on
+// a picture of many colours makes for several times the look-ups.
+constexpr std::size_t kFewColours = 128;
+
+// A picture of more than this many colours (5 bits a channel) is one of
+// many colours.
+constexpr std::size_t kManyColours = 1024;
+
+// The grid over linear light (spaced by the square root) that nearest
+// colours are looked up in: `steps` a channel.
+struct Grid {
+  int steps;
+  std::size_t cells() const { return static_cast<std::size_t>(steps) * steps * steps; }
+};
 
 // How the eye sees a colour a dithering looks up, and its CIEDE2000
 // (squared) from the last few console colours it was compared with: the
@@ -644,9 +661,9 @@ class Looks {
   // Room is kept for every look there could be, which costs address space
   // only: memory is given when first written, and none is copied as the
   // looks grow.
-  explicit Looks(const std::vector<LinearRgb>& light)
-      : light_(light), cell_place_(kCells, kNowhere), element_place_(kPixels, kNowhere) {
-    looks_.reserve(kCells + kPixels);
+  Looks(const std::vector<LinearRgb>& light, Grid grid)
+      : light_(light), cell_place_(grid.cells(), kNowhere), element_place_(kPixels, kNowhere) {
+    looks_.reserve(grid.cells() + kPixels);
   }
 
   Look& of_cell(std::size_t cell, const LinearRgb& middle) {
@@ -678,16 +695,17 @@ class Dithering {
  public:
   // The palette's console colours (numbered as candidates are), and their
   // L*a*b* and light.
-  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Looks& looks,
-            std::vector<std::uint16_t> palette_colours, std::vector<LinearRgb> palette_light,
-            std::vector<LabF> palette)
+  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Grid grid,
+            Looks& looks, std::vector<std::uint16_t> palette_colours,
+            std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
       : light_(light),
         flat_(flat),
+        grid_(grid),
         looks_(&looks),
         palette_colours_(std::move(palette_colours)),
         palette_light_(std::move(palette_light)),
         palette_(std::move(palette)),
-        nearest_in_(kCells, kUnknown),
+        nearest_in_(grid.cells(), kUnknown),
         flat_takes_(kPixels, kUnknown) {}
 
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
@@ -741,17 +759,19 @@ class Dithering {
   // is), each cell found for its middle when first wanted: neighbouring
   // elements mostly want colours in the same few cells.
   std::uint8_t nearest_for(const LinearRgb& want) {
-    auto step_of = [](float v) {
-      return std::min(kSteps - 1, static_cast<int>(std::sqrt(v) * kSteps));
+    const int steps = grid_.steps;
+    auto step_of = [steps](float v) {
+      return std::min(steps - 1, static_cast<int>(std::sqrt(v) * static_cast<float>(steps)));
     };
     const int r = step_of(want.r), g = step_of(want.g), b = step_of(want.b);
+    const auto side = static_cast<std::size_t>(steps);
     const std::size_t cell =
-        (static_cast<std::size_t>(r) * kSteps + static_cast<std::size_t>(g)) * kSteps +
+        (static_cast<std::size_t>(r) * side + static_cast<std::size_t>(g)) * side +
         static_cast<std::size_t>(b);
     std::uint8_t& k = nearest_in_[cell];
     if (k == kUnknown) {
-      auto middle = [](int q) {
-        const float v = (static_cast<float>(q) + 0.5F) / kSteps;
+      auto middle = [steps](int q) {
+        const float v = (static_cast<float>(q) + 0.5F) / static_cast<float>(steps);
         return v * v;
       };
       Look& look = looks_->of_cell(cell, {middle(r), middle(g), middle(b)});
@@ -786,6 +806,7 @@ class Dithering {
 
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
+  Grid grid_;
   Looks* looks_;
   std::vector<std::uint16_t> palette_colours_;
   std::vector<LinearRgb> palette_light_;
@@ -917,11 +938,18 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   // pictures of very many colours (the search is linear in the cells).
   const ColourCells fine = colour_cells(light, screen, 5);
   const ColourCells four = coarser(fine);
-  const Histogram histogram = histogram_of(cells_used(fine) > 4096 ? four : fine);
+  const std::size_t picture_colours = cells_used(fine);
+  // In a picture of many colours, colours of only a few elements are left
+  // out of the searches (those of fewer than 4 elements on 5 or 4 bits, of
+  // fewer than 20 on 3): they are noise, or edges between areas, which
+  // dithering mixes anyway, and each costs a search as much as a colour
+  // of thousands of elements.
+  const bool many = picture_colours > kManyColours;
+  const Histogram histogram = histogram_of(picture_colours > 4096 ? four : fine, many ? 4 : 1);
   const std::vector<int> candidates = candidates_near(screen, all);
   // The searches' largest table, made once: the nearest colours', and when
   // dithered those for the coarse colours moved six ways.
-  const Histogram coarse = how.dither ? histogram_of(coarser(four)) : Histogram{};
+  const Histogram coarse = how.dither ? histogram_of(coarser(four), many ? 20 : 1) : Histogram{};
   CostTable table;
   table.room(candidates.size() * std::max(histogram.colours.size(), 7 * coarse.colours.size()));
   std::vector<int> nearest = choose_palette(histogram, candidates, all, {}, table);
@@ -963,11 +991,12 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   const std::vector<bool> flat = flat_elements(screen);
   std::vector<Dithering> ditherings;
   std::vector<Palette> words;
-  Looks looks(light);
+  const Grid grid{picture_colours <= kFewColours ? 64 : 32};
+  Looks looks(light, grid);
   for (const std::vector<int>& colours : {nearest, around, vivid, vivid_first}) {
     if (colours.empty()) continue;
     const Chosen chosen = palette_of(colours, all);
-    ditherings.emplace_back(light, flat, looks, chosen.colours, chosen.light, chosen.lab);
+    ditherings.emplace_back(light, flat, grid, looks, chosen.colours, chosen.light, chosen.lab);
     words.push_back(chosen.words);
   }
   std::size_t best_dithering = 0;
