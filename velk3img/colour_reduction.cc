@@ -49,7 +49,11 @@
 // dithered on bands of rows across the screen, and the best one again with
 // the error capped higher; the picture and each trial are seen as the eye
 // sees them from across a room (lightness blurred a little, colour more)
-// and compared; the closest dithers the whole screen.
+// and compared. Then the best palette is mended once, where it showed a
+// large area worst and cannot mix its colour (a warm cream sky mixed from
+// greys and pale yellow comes out grey): a console colour that brings the
+// mixes nearest to it takes the slot least used, and the mended palette is
+// tried as well. The closest dithers the whole screen.
 #include "colour_reduction.h"
 
 #include <algorithm>
@@ -708,6 +712,7 @@ class Dithering {
         nearest_in_(grid.cells(), kUnknown),
         flat_takes_(kPixels, kUnknown) {}
 
+  const std::vector<std::uint16_t>& palette_colours() const { return palette_colours_; }
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
 
   // The rows dithered afresh, in serpentine order, into `out`.
@@ -901,6 +906,125 @@ float looks_off(const std::vector<Reference>& seen, const Indices& indices,
   return static_cast<float>(sum);
 }
 
+// The distance in linear light from `want` to the nearest colour that
+// dithering can mix from `palette` (the nearest point of the palette's
+// convex hull), by Frank-Wolfe steps from the nearest palette colour: each
+// step moves towards the palette colour that the way to `want` points to
+// most, as far as brings it nearest.
+float distance_to_mixes(const LinearRgb& want, const std::vector<LinearRgb>& palette) {
+  auto distance2 = [](const LinearRgb& x, const LinearRgb& y) {
+    return (x.r - y.r) * (x.r - y.r) + (x.g - y.g) * (x.g - y.g) + (x.b - y.b) * (x.b - y.b);
+  };
+  LinearRgb mix = palette.front();
+  for (const LinearRgb& p : palette) {
+    if (distance2(p, want) < distance2(mix, want)) mix = p;
+  }
+  for (int step = 0; step < 64; ++step) {
+    const LinearRgb off{mix.r - want.r, mix.g - want.g, mix.b - want.b};
+    const LinearRgb* towards = &palette.front();
+    float most = std::numeric_limits<float>::max();
+    for (const LinearRgb& p : palette) {
+      const float along = off.r * p.r + off.g * p.g + off.b * p.b;
+      if (along < most) most = along, towards = &p;
+    }
+    const LinearRgb way{mix.r - towards->r, mix.g - towards->g, mix.b - towards->b};
+    const float length2 = way.r * way.r + way.g * way.g + way.b * way.b;
+    if (length2 <= 0) break;
+    const float t =
+        std::clamp((off.r * way.r + off.g * way.g + off.b * way.b) / length2, 0.0F, 1.0F);
+    if (t <= 0) break;
+    mix = {mix.r - t * way.r, mix.g - t * way.g, mix.b - t * way.b};
+  }
+  return std::sqrt(distance2(mix, want));
+}
+
+// A palette mended where its trial showed a large colour worst: the
+// trial rows' elements are taken by their colour (3 bits a channel), and
+// of the colours of at least a hundredth of them, from the one whose
+// elements' mean looks most off (times their number) down, the first
+// that the palette cannot mix (0.01 or more away in linear light) and
+// that a console colour around it (one level either way in each channel)
+// brings nearest the mixes, by a fifth (or 0.01 where that is less), gets
+// that colour in the slot the trial used least. Empty when none does.
+// `screen` and `light` are the picture, `indices` the trial's, `palette`
+// the trial's palette (console colours numbered as candidates are).
+std::vector<int> mended(const std::vector<std::uint8_t>& screen,
+                        const std::vector<LinearRgb>& light, const Indices& indices,
+                        const std::vector<std::uint16_t>& palette,
+                        const std::vector<LinearRgb>& palette_light, const Candidates& all) {
+  struct Shown {
+    double want_r = 0, want_g = 0, want_b = 0, got_r = 0, got_g = 0, got_b = 0;
+    int count = 0;
+  };
+  std::vector<Shown> by_colour(512);
+  std::vector<int> used(palette.size());
+  int elements = 0;
+  for (const Rows rows : kTrialRows) {
+    for (std::size_t i = static_cast<std::size_t>(rows.first) * screen_width;
+         i < static_cast<std::size_t>(rows.last) * screen_width; ++i) {
+      const std::uint8_t* p = &screen[4 * i];
+      Shown& c =
+          by_colour[static_cast<std::size_t>((p[0] >> 5) << 6 | (p[1] >> 5) << 3 | p[2] >> 5)];
+      const LinearRgb& got = palette_light[indices[i]];
+      c.want_r += light[i].r, c.want_g += light[i].g, c.want_b += light[i].b;
+      c.got_r += got.r, c.got_g += got.g, c.got_b += got.b, ++c.count;
+      ++used[indices[i]];
+      ++elements;
+    }
+  }
+  struct Off {
+    float by;
+    LinearRgb want;
+  };
+  std::vector<Off> offs;
+  for (const Shown& c : by_colour) {
+    if (c.count == 0 || c.count < elements / 100) continue;
+    const double n = c.count;
+    const LinearRgb want{static_cast<float>(c.want_r / n), static_cast<float>(c.want_g / n),
+                         static_cast<float>(c.want_b / n)};
+    const LinearRgb got{static_cast<float>(c.got_r / n), static_cast<float>(c.got_g / n),
+                        static_cast<float>(c.got_b / n)};
+    offs.push_back(
+        {std::sqrt(eye_distance2(reference_of(linear_to_lab(want)), linear_to_lab(got))) *
+             static_cast<float>(c.count),
+         want});
+  }
+  // Stable, so that colours as far off keep their order in every build.
+  std::stable_sort(offs.begin(), offs.end(),
+                   [](const Off& x, const Off& y) { return x.by > y.by; });
+  std::vector<LinearRgb> points = palette_light;
+  for (const Off& off : offs) {
+    const float now = distance_to_mixes(off.want, points);
+    if (now < 0.01F) continue;
+    float best = std::max(now * 0.8F, now - 0.01F);
+    int add = -1;
+    const int r = nearest_level_of_light(all.level_light, off.want.r);
+    const int g = nearest_level_of_light(all.level_light, off.want.g);
+    const int b = nearest_level_of_light(all.level_light, off.want.b);
+    for (int nr = std::max(0, r - 1); nr <= std::min(7, r + 1); ++nr) {
+      for (int ng = std::max(0, g - 1); ng <= std::min(7, g + 1); ++ng) {
+        for (int nb = std::max(0, b - 1); nb <= std::min(7, b + 1); ++nb) {
+          const int c = nr << 6 | ng << 3 | nb;
+          points.push_back(all.linear[static_cast<std::size_t>(c)]);
+          const float d = distance_to_mixes(off.want, points);
+          points.pop_back();
+          if (d < best) best = d, add = c;
+        }
+      }
+    }
+    if (add < 0) continue;
+    std::vector<int> colours(palette.begin(), palette.end());
+    if (colours.size() < 16) {
+      colours.push_back(add);
+    } else {
+      colours[static_cast<std::size_t>(std::min_element(used.begin(), used.end()) - used.begin())] =
+          add;
+    }
+    return colours;
+  }
+  return {};
+}
+
 // A palette's words and colours, dark to light, for whoever reads it.
 struct Chosen {
   Palette words{};
@@ -940,16 +1064,16 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   const ColourCells four = coarser(fine);
   const std::size_t picture_colours = cells_used(fine);
   // In a picture of many colours, colours of only a few elements are left
-  // out of the searches (those of fewer than 4 elements on 5 or 4 bits, of
-  // fewer than 20 on 3): they are noise, or edges between areas, which
+  // out of the searches (those of fewer than 8 elements on 5 or 4 bits, of
+  // fewer than 50 on 3): they are noise, or edges between areas, which
   // dithering mixes anyway, and each costs a search as much as a colour
   // of thousands of elements.
   const bool many = picture_colours > kManyColours;
-  const Histogram histogram = histogram_of(picture_colours > 4096 ? four : fine, many ? 4 : 1);
+  const Histogram histogram = histogram_of(picture_colours > 4096 ? four : fine, many ? 8 : 1);
   const std::vector<int> candidates = candidates_near(screen, all);
   // The searches' largest table, made once: the nearest colours', and when
   // dithered those for the coarse colours moved six ways.
-  const Histogram coarse = how.dither ? histogram_of(coarser(four), many ? 20 : 1) : Histogram{};
+  const Histogram coarse = how.dither ? histogram_of(coarser(four), many ? 50 : 1) : Histogram{};
   CostTable table;
   table.room(candidates.size() * std::max(histogram.colours.size(), 7 * coarse.colours.size()));
   std::vector<int> nearest = choose_palette(histogram, candidates, all, {}, table);
@@ -1003,14 +1127,29 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   Strength best_strength = kStrengths.front();
   float best = std::numeric_limits<float>::max();
   std::vector<LinearRgb> shown(kPixels);
+  Indices best_indices;
   auto trial = [&](std::size_t d, Strength strength) {
     for (const Rows rows : kTrialRows) ditherings[d].run(rows, strength, &out.indices);
     const float off = looks_off(seen, out.indices, ditherings[d].palette_light(), &shown);
-    if (off < best) best = off, best_dithering = d, best_strength = strength;
+    if (off < best) {
+      best = off, best_dithering = d, best_strength = strength;
+      best_indices = out.indices;
+    }
   };
   for (std::size_t d = 0; d < ditherings.size(); ++d) trial(d, kStrengths.front());
   const std::size_t chosen_dithering = best_dithering;
   for (std::size_t k = 1; k < kStrengths.size(); ++k) trial(chosen_dithering, kStrengths[k]);
+  // The best palette mended where it showed a large colour worst, tried as
+  // strongly dithered.
+  const std::vector<int> mend =
+      mended(screen, light, best_indices, ditherings[best_dithering].palette_colours(),
+             ditherings[best_dithering].palette_light(), all);
+  if (!mend.empty()) {
+    const Chosen chosen = palette_of(mend, all);
+    ditherings.emplace_back(light, flat, grid, looks, chosen.colours, chosen.light, chosen.lab);
+    words.push_back(chosen.words);
+    trial(ditherings.size() - 1, best_strength);
+  }
   out.palette = words[best_dithering];
   ditherings[best_dithering].run({0, screen_height}, best_strength, &out.indices);
   return out;
