@@ -23,6 +23,7 @@ fi
 # The engine and the firmware library, file by file as in their CMake lists.
 firmware=(byte_split run_texts chip_pair chip_pair_layout code_page picture_format)
 engine=(box_shrink colour_difference colour_reduction colour_space image_import md_colour palette_file
+  palette_mixes
   picture_conversion preview)
 glue=(chip_pair_check file_set page_api)
 
