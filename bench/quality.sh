@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make libbenchmark-dev libstb-dev libcli11-dev imagemagick pngquant \
   fonts-dejavu-core mate-backgrounds gnome-backgrounds sway-backgrounds lomiri-wallpapers \
-  lomiri-wallpapers-16.04 ukui-wallpapers time
+  lomiri-wallpapers-16.04 ukui-wallpapers plasma-workspace-wallpapers time
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
   -DVELK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench -j "$(build_jobs)" --target quality_bench velk3img >/dev/null
@@ -50,6 +50,19 @@ for p in "$bg"/gnome/{adwaita-d,pixels-l,truchet-d}.webp; do
   convert "$p" "$work/converted/$(basename "$p" .webp).png"
   pictures+=("$work/converted/$(basename "$p" .webp).png")
 done
+# KDE Plasma's come a folder a picture, each in several sizes: the smallest
+# landscape one, under the folder's name.
+mkdir -p "$work/plasma"
+declare -A taken=()
+while read -r _ path; do
+  name=$(basename "$(dirname "$(dirname "$(dirname "$path")")")")
+  [ -n "${taken[$name]:-}" ] && continue
+  taken[$name]=1
+  ln -sf "$path" "$work/plasma/plasma-$name.${path##*.}"
+  pictures+=("$work/plasma/plasma-$name.${path##*.}")
+done < <(dpkg -L plasma-workspace-wallpapers |
+  sed -nE 's#^(.*/contents/images/([0-9]+)x([0-9]+)\.(jpg|png))$#\2 \3 \1#p' |
+  awk '$1 > $2 {print $1 * $2, $3}' | sort -n)
 build-bench/bench/quality_bench "$work" "${pictures[@]}"
 
 # The whole program on one core for each picture of the set fitted to
