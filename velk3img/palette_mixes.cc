@@ -14,12 +14,12 @@
 namespace velk::img {
 
 float distance_to_mixes(const LinearRgb& want, const std::vector<LinearRgb>& palette) {
-  auto distance2 = [](const LinearRgb& x, const LinearRgb& y) {
+  auto apart2 = [](const LinearRgb& x, const LinearRgb& y) {
     return (x.r - y.r) * (x.r - y.r) + (x.g - y.g) * (x.g - y.g) + (x.b - y.b) * (x.b - y.b);
   };
   LinearRgb mix = palette.front();
   for (const LinearRgb& p : palette) {
-    if (distance2(p, want) < distance2(mix, want)) mix = p;
+    if (apart2(p, want) < apart2(mix, want)) mix = p;
   }
   for (int step = 0; step < 64; ++step) {
     const LinearRgb off{mix.r - want.r, mix.g - want.g, mix.b - want.b};
@@ -37,7 +37,7 @@ float distance_to_mixes(const LinearRgb& want, const std::vector<LinearRgb>& pal
     if (t <= 0) break;
     mix = {mix.r - t * way.r, mix.g - t * way.g, mix.b - t * way.b};
   }
-  return std::sqrt(distance2(mix, want));
+  return std::sqrt(apart2(mix, want));
 }
 
 }  // namespace velk::img
