@@ -3,7 +3,7 @@
 // the console's grid comes back exactly, a gradient gets every palette slot,
 // flat parts of line art get no dither noise, a dark background keeps its hue,
 // a picture of very many colours keeps its colours, vivid brushes among dull
-// colours keep theirs.
+// colours keep theirs, and so does a cream sky over vivid bands.
 #include "colour_reduction.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +247,47 @@ TEST(ColourReduction, VividBrushesAmongDullColoursKeepTheirColour) {
       EXPECT_NEAR(got[ch] / kElements, want[ch] / kElements, 0.04)
           << "brush " << brush << ", channel " << ch;
     }
+  }
+}
+
+// A warm cream sky over bands of vivid colours: the palettes chosen for
+// the picture's colours mix the sky from greys and pale yellows, which
+// cannot make its red stronger than its green, and it would look grey;
+// mended, the sky keeps its mean colour.
+TEST(ColourReduction, ACreamSkyKeepsItsWarmth) {
+  const Rgb bands[6] = {{214, 170, 40}, {230, 40, 50},  {40, 150, 150},
+                        {40, 90, 60},   {200, 60, 120}, {120, 170, 60}};
+  constexpr int kSky = 100;  // rows
+  const Painter paint = [&](int x, int y) {
+    const unsigned h =
+        (static_cast<unsigned>(x) * 73856093U) ^ (static_cast<unsigned>(y) * 19349663U);
+    auto noisy = [&](int v, unsigned salt) {
+      return static_cast<std::uint8_t>(
+          std::clamp(v + static_cast<int>((h >> salt) % 21) - 10, 0, 255));
+    };
+    if (y < kSky) {
+      const int t = y * 20 / kSky;
+      return Rgb{noisy(246 - t / 2, 0), noisy(236 - t, 5), noisy(205 - t, 10)};
+    }
+    const Rgb& c = bands[x * 6 / screen_width];
+    const int t = (y - kSky) * 30 / (screen_height - kSky);
+    return Rgb{noisy(c.r - t, 0), noisy(c.g - t, 5), noisy(c.b - t, 10)};
+  };
+  const Converted c = reduce_colours(screen_of(paint), {.dither = true});
+  double want[3] = {}, got[3] = {};
+  for (int y = 0; y < kSky; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
+      const Rgb p = paint(x, y), s = shown_at(c, x, y);
+      const std::uint8_t wanted[3] = {p.r, p.g, p.b}, shown[3] = {s.r, s.g, s.b};
+      for (int ch = 0; ch < 3; ++ch) {
+        want[ch] += srgb_to_linear(wanted[ch]);
+        got[ch] += srgb_to_linear(shown[ch]);
+      }
+    }
+  }
+  constexpr double kElements = kSky * screen_width;
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_NEAR(got[ch] / kElements, want[ch] / kElements, 0.015) << "channel " << ch;
   }
 }
 

@@ -24,8 +24,9 @@
 // them from, and a third for them made more vivid, lighter and darker,
 // which reaches the vivid edges of the picture's colours (a palette of
 // the colours nearest to the picture's lies inside them, and dithering
-// cannot mix what lies outside); a fourth as the third, its vivid colours
-// weighing more.
+// cannot mix what lies outside); a fourth is the third's colours swapped
+// (one level at a time) for the same colours with the vivid ones weighing
+// more.
 //
 // Without dithering, each element takes the palette colour nearest by
 // CIEDE2000 itself (colour_difference.h) of the few nearest by the
@@ -40,7 +41,8 @@
 // over linear light (32 steps a channel, spaced by the square root; 64
 // for a picture of few colours), each cell found once for its middle:
 // neighbouring elements mostly want colours in the same few cells, and
-// the grid's table of 32 KiB stays in the processor's nearest cache. Each
+// the grid's table (32 KiB at 32 steps) stays in the processor's nearest
+// cache. Each
 // look-up keeps its CIEDE2000 from the last few console colours for the
 // next palette tried. How the eye sees each cell's middle and
 // each flat element is reckoned once for all the ditherings tried.
@@ -51,9 +53,10 @@
 // sees them from across a room (lightness blurred a little, colour more)
 // and compared. Then the best palette is mended once, where it showed a
 // large area worst and cannot mix its colour (a warm cream sky mixed from
-// greys and pale yellow comes out grey): a console colour that brings the
-// mixes nearest to it takes the slot least used, and the mended palette is
-// tried as well. The closest dithers the whole screen.
+// greys and pale yellow comes out grey): the console colour around it that
+// brings the mixes nearest to it (by a fifth, or 0.01 where less) takes the slot the
+// trial used least, and the mended palette is tried as well. The closest
+// dithers the whole screen.
 #include "colour_reduction.h"
 
 #include <algorithm>
@@ -659,13 +662,12 @@ struct Look {
 // How the eye sees the colours the ditherings look up (the middles of the
 // grid's cells, the picture's elements), each reckoned when first wanted and
 // kept for every palette tried. Only some are ever wanted, so they are kept
-// one after another as they come, found by a table of places. A look is
-// good until the next one is first wanted.
+// one after another as they come, found by a table of places.
 class Looks {
  public:
-  // Room is kept for every look there could be, which costs address space
-  // only: memory is given when first written, and none is copied as the
-  // looks grow.
+  // Room is reserved for every look there could be (one a cell, one an
+  // element): most systems give memory only where it is written, no look
+  // is copied as they grow, and a reference to one stays good.
   Looks(const std::vector<LinearRgb>& light, Grid grid)
       : light_(light), cell_place_(grid.cells(), kNowhere), element_place_(kPixels, kNowhere) {
     looks_.reserve(grid.cells() + kPixels);
@@ -912,9 +914,11 @@ float looks_off(const std::vector<Reference>& seen, const Indices& indices,
 // of the colours of at least a hundredth of them, from the one whose
 // elements' mean looks most off (times their number) down, the first
 // that the palette cannot mix (0.01 or more away in linear light) and
-// that a console colour around it (one level either way in each channel)
-// brings nearest the mixes, by a fifth (or 0.01 where that is less), gets
-// that colour in the slot the trial used least. Empty when none does.
+// that a console colour around it (one level either way in each channel),
+// in the slot the trial used least (if the palette is full), brings
+// nearest the mixes, by a fifth (or 0.01 where that is less), gets that
+// colour there; of colours as good, the one nearest the area's colour.
+// Empty when none does.
 // `screen` and `light` are the picture, `indices` the trial's, `palette`
 // the trial's palette (console colours numbered as candidates are).
 std::vector<int> mended(const std::vector<std::uint8_t>& screen,
@@ -961,12 +965,21 @@ std::vector<int> mended(const std::vector<std::uint8_t>& screen,
   // Stable, so that colours as far off keep their order in every build.
   std::stable_sort(offs.begin(), offs.end(),
                    [](const Off& x, const Off& y) { return x.by > y.by; });
-  std::vector<LinearRgb> points = palette_light;
+  // The slot the trial used least makes room, unless there is room; the
+  // newcomer is judged with the palette it will be in.
+  const bool full = palette.size() == 16;
+  const std::size_t room =
+      full ? static_cast<std::size_t>(std::min_element(used.begin(), used.end()) - used.begin())
+           : palette.size();
+  std::vector<LinearRgb> kept = palette_light;
+  if (full) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(room));
   for (const Off& off : offs) {
-    const float now = distance_to_mixes(off.want, points);
+    const float now = distance_to_mixes(off.want, palette_light);
     if (now < 0.01F) continue;
     float best = std::max(now * 0.8F, now - 0.01F);
     int add = -1;
+    float add_apart = 0;
+    const Reference seen = reference_of(linear_to_lab(off.want));
     const int r = nearest_level_of_light(all.level_light, off.want.r);
     const int g = nearest_level_of_light(all.level_light, off.want.g);
     const int b = nearest_level_of_light(all.level_light, off.want.b);
@@ -974,20 +987,24 @@ std::vector<int> mended(const std::vector<std::uint8_t>& screen,
       for (int ng = std::max(0, g - 1); ng <= std::min(7, g + 1); ++ng) {
         for (int nb = std::max(0, b - 1); nb <= std::min(7, b + 1); ++nb) {
           const int c = nr << 6 | ng << 3 | nb;
-          points.push_back(all.linear[static_cast<std::size_t>(c)]);
-          const float d = distance_to_mixes(off.want, points);
-          points.pop_back();
-          if (d < best) best = d, add = c;
+          kept.push_back(all.linear[static_cast<std::size_t>(c)]);
+          const float d = distance_to_mixes(off.want, kept);
+          kept.pop_back();
+          // Of those that bring the mixes as near, the one nearest the
+          // area's colour, for the least noisy mix.
+          const float apart = eye_distance2(seen, all.lab[static_cast<std::size_t>(c)]);
+          if (d < best - 1e-6F || (add >= 0 && d < best + 1e-6F && apart < add_apart)) {
+            best = std::min(best, d), add = c, add_apart = apart;
+          }
         }
       }
     }
     if (add < 0) continue;
     std::vector<int> colours(palette.begin(), palette.end());
-    if (colours.size() < 16) {
-      colours.push_back(add);
+    if (full) {
+      colours[room] = add;
     } else {
-      colours[static_cast<std::size_t>(std::min_element(used.begin(), used.end()) - used.begin())] =
-          add;
+      colours.push_back(add);
     }
     return colours;
   }
@@ -1057,8 +1074,8 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   // around them; the colours chosen for the picture's colours moved a
   // little each way, which brackets its large areas (a dark background, a
   // sky) with colours to mix them from; those chosen for its colours made
-  // more vivid, lighter and darker, which reach its vivid edges; and the
-  // same with the vivid colours weighing more, for a picture of many
+  // more vivid, lighter and darker, which reach its vivid edges; and those
+  // swapped for the same with the vivid colours weighing more, for a picture of many
   // vivid hues (brushes of every paint), where a palette for its large
   // dull areas leaves out a hue that no mix of the others reaches (a
   // yellow brush would come out beige).
@@ -1111,8 +1128,10 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   // The best palette mended where it showed a large colour worst, tried as
   // strongly dithered.
   const std::vector<int> mend =
-      mended(screen, light, best_indices, ditherings[best_dithering].palette_colours(),
-             ditherings[best_dithering].palette_light(), all);
+      best_indices.empty()
+          ? std::vector<int>{}
+          : mended(screen, light, best_indices, ditherings[best_dithering].palette_colours(),
+                   ditherings[best_dithering].palette_light(), all);
   if (!mend.empty()) {
     const Chosen chosen = palette_of(mend, all);
     ditherings.emplace_back(light, flat, grid, looks, chosen.colours, chosen.light, chosen.lab);
