@@ -66,12 +66,11 @@ bool affine_nearest(const std::array<Vec, 4>& points, std::size_t n, std::array<
 }  // namespace
 
 float distance_to_mixes(const LinearRgb& want, const std::vector<LinearRgb>& palette) {
-  std::vector<Vec> q;
-  q.reserve(palette.size());
-  for (const LinearRgb& p : palette) {
-    q.push_back({static_cast<double>(p.r) - want.r, static_cast<double>(p.g) - want.g,
-                 static_cast<double>(p.b) - want.b});
-  }
+  std::vector<Vec> q(palette.size());
+  std::transform(palette.begin(), palette.end(), q.begin(), [&](const LinearRgb& p) {
+    return Vec{static_cast<double>(p.r) - want.r, static_cast<double>(p.g) - want.g,
+               static_cast<double>(p.b) - want.b};
+  });
   std::size_t first = 0;
   for (std::size_t i = 1; i < q.size(); ++i) {
     if (dot(q[i], q[i]) < dot(q[first], q[first])) first = i;
