@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An output of the run in this process: it stays a temporary until it is
-// committed, replaces only what it may, and leaves nothing when discarded.
+// An output in this process: it stays a temporary until committed, replaces
+// only the name it was given (a link there, never what the link leads
+// to), never an input, and leaves nothing when discarded; a set of outputs
+// takes its names all together or not at all.
 #include "files/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
+#include "files/input_file.h"
 #include "support/in_process.h"
 #include "support/program_run.h"
 
@@ -25,7 +30,12 @@ std::vector<std::uint8_t> bytes_of(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-TEST(OutputFile, StaysATemporaryUntilCommitted) {
+bool commit_one(OutputFile& out) {
+  OutputFile* const one[] = {&out};
+  return commit_all(one) == nullptr;
+}
+
+TEST(OutputFile, StaysAHiddenTemporaryUntilCommitted) {
   ScratchFolder folder;
   folder.write("velk3.bin", "earlier");
   InFolder in(folder.path());
@@ -35,9 +45,10 @@ TEST(OutputFile, StaysATemporaryUntilCommitted) {
   ASSERT_TRUE(out.close());
   EXPECT_EQ(folder.read("velk3.bin"), "earlier");
   EXPECT_EQ(folder.read(out.temporary()), "new bytes");
-  ASSERT_TRUE(out.commit());
+  EXPECT_TRUE(out.temporary().starts_with(".velk3ris-")) << out.temporary();
+  ASSERT_TRUE(commit_one(out));
   EXPECT_EQ(folder.read("velk3.bin"), "new bytes");
-  EXPECT_EQ(folder.files().size(), 1u) << "the temporary is still there";
+  EXPECT_EQ(folder.files().size(), 1u) << "a temporary is still there";
 }
 
 TEST(OutputFile, ADiscardedOutputLeavesNothing) {
@@ -52,7 +63,7 @@ TEST(OutputFile, ADiscardedOutputLeavesNothing) {
   EXPECT_TRUE(folder.snapshot().empty());
 }
 
-TEST(OutputFile, ReopenEmptiesTheTemporary) {
+TEST(OutputFile, ReopenEmptiesTheTemporaryButNotAFilePutInItsPlace) {
   ScratchFolder folder;
   InFolder in(folder.path());
   OutputFile out;
@@ -61,11 +72,37 @@ TEST(OutputFile, ReopenEmptiesTheTemporary) {
   ASSERT_TRUE(out.close());
   ASSERT_TRUE(out.reopen());
   out.write(bytes_of("2nd"));
-  ASSERT_TRUE(out.commit());
+  ASSERT_TRUE(commit_one(out));
   EXPECT_EQ(folder.read("velk3.bin"), "2nd");
+
+  OutputFile other;
+  ASSERT_TRUE(other.create("velk3.bin"));
+  ASSERT_TRUE(other.close());
+  fs::remove(folder / other.temporary());
+  fs::create_directory(folder / "elsewhere");
+  folder.write("elsewhere/notes.txt", "someone's notes");
+  fs::create_symlink("elsewhere/notes.txt", folder / other.temporary());
+  EXPECT_FALSE(other.reopen());
+  EXPECT_EQ(folder.read("elsewhere/notes.txt"), "someone's notes");
 }
 
-// What stands under an output's name decides whether it can be made.
+TEST(OutputFile, TwoOutputsGetTemporariesOfTheirOwnEvenWithTheSameName) {
+  ScratchFolder folder;
+  InFolder in(folder.path());
+  OutputFile first, second;
+  ASSERT_TRUE(first.create("velk3.bin"));
+  // A name of this run's made by someone else beforehand is passed over.
+  const std::string planted = first.temporary();
+  first.discard();
+  folder.write(planted, "not the program's");
+  ASSERT_TRUE(second.create("velk3.bin"));
+  EXPECT_NE(second.temporary(), planted);
+  EXPECT_EQ(folder.read(planted), "not the program's");
+}
+
+// What stands under an output's name decides whether it can be made, and
+// what a committed output leaves: the new file under the name, and
+// everything a link there led to as it was.
 struct NameCase {
   const char* title;
   void (*prepare)(const ScratchFolder&);
@@ -75,18 +112,28 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
 
 class OutputName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(OutputName, IsRefusedUnlessAFileCanStandThere) {
+TEST_P(OutputName, IsReplacedItselfOrRefused) {
   const NameCase& c = GetParam();
   ScratchFolder folder;
+  fs::create_directory(folder / "elsewhere");
+  folder.write("elsewhere/notes.txt", "someone's notes");
   c.prepare(folder);
-  const auto before = folder.snapshot();
+  auto before = folder.snapshot();
   InFolder in(folder.path());
   OutputFile out;
-  EXPECT_EQ(out.create("out.bin"), c.can_be_made);
+  ASSERT_EQ(out.create("out.bin"), c.can_be_made);
   if (!c.can_be_made) {
     EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "")
         << "a refused output changed the folder";
+    return;
   }
+  out.write(bytes_of("new"));
+  ASSERT_TRUE(commit_one(out));
+  auto after = folder.snapshot();
+  EXPECT_EQ(after["out.bin"], "file:new");
+  after.erase("out.bin");
+  before.erase("out.bin");
+  EXPECT_EQ(snapshot_differences(before, after), "") << "more than the name changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,52 +141,126 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"Nothing", [](const ScratchFolder&) {}, true},
         NameCase{"AFile", [](const ScratchFolder& f) { f.write("out.bin", "x"); }, true},
-        NameCase{"ADanglingLink",
-                 [](const ScratchFolder& f) { fs::create_symlink("target.bin", f / "out.bin"); },
+        NameCase{"ALinkToAFileElsewhere",
+                 [](const ScratchFolder& f) {
+                   fs::create_symlink("elsewhere/notes.txt", f / "out.bin");
+                 },
+                 true},
+        NameCase{"ADanglingLinkOutOfTheFolder",
+                 [](const ScratchFolder& f) {
+                   fs::create_symlink("elsewhere/new/.bashrc", f / "out.bin");
+                 },
+                 true},
+        NameCase{"ALinkToADevice",
+                 [](const ScratchFolder& f) { fs::create_symlink("/dev/full", f / "out.bin"); },
+                 true},
+        NameCase{"ALinkLoop",
+                 [](const ScratchFolder& f) { fs::create_symlink("out.bin", f / "out.bin"); },
+                 true},
+        NameCase{"ALinkToAFolder",
+                 [](const ScratchFolder& f) { fs::create_symlink("elsewhere", f / "out.bin"); },
                  true},
         NameCase{"AFolder", [](const ScratchFolder& f) { fs::create_directory(f / "out.bin"); },
                  false},
         NameCase{"AFifo", [](const ScratchFolder& f) { ::mkfifo((f / "out.bin").c_str(), 0644); },
-                 false},
-        NameCase{"ALinkToADevice",
-                 [](const ScratchFolder& f) { fs::create_symlink("/dev/null", f / "out.bin"); },
-                 false},
-        NameCase{"ALinkLoop",
-                 [](const ScratchFolder& f) { fs::create_symlink("out.bin", f / "out.bin"); },
-                 false},
-        NameCase{"AFolderThatTakesNoNewFile",
-                 [](const ScratchFolder& f) {
-                   fs::create_directory(f / "sealed");
-                   fs::create_symlink("sealed/out.bin", f / "out.bin");
-                   fs::permissions(f / "sealed", fs::perms::owner_read | fs::perms::owner_exec);
-                 },
-                 // root writes anywhere: then the folder takes the file
-                 ::geteuid() == 0}),
+                 false}),
     [](const auto& info) { return std::string(info.param.title); });
 
-TEST(OutputFile, AReplacedFileKeepsItsPermissions) {
+TEST(OutputFile, NeverReplacesAnInputByAnyName) {
+  ScratchFolder folder;
+  folder.write("G512DS1.bin", "the source chip image");
+  fs::create_hard_link(folder / "G512DS1.bin", folder / "G512DS11.bin");
+  const auto before = folder.snapshot();
+  InFolder in(folder.path());
+  InputFile source;
+  ASSERT_TRUE(source.open("G512DS1.bin"));
+  const FileIdentity inputs[] = {source.identity()};
+  OutputFile out;
+  EXPECT_FALSE(out.create("G512DS11.bin", inputs)) << "a hard link to an input";
+  EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
+
+  // Made while the name was free, then the name became the input's.
+  fs::remove(folder / "G512DS11.bin");
+  ASSERT_TRUE(out.create("G512DS11.bin", inputs));
+  fs::create_hard_link(folder / "G512DS1.bin", folder / "G512DS11.bin");
+  OutputFile* const one[] = {&out};
+  EXPECT_EQ(commit_all(one, inputs), &out);
+  EXPECT_EQ(folder.read("G512DS1.bin"), "the source chip image");
+}
+
+TEST(OutputFile, AReplacedFileKeepsItsPermissionsButNeverSetId) {
   ScratchFolder folder;
   folder.write("velk3.bin", "earlier");
   fs::permissions(folder / "velk3.bin",
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::set_uid | fs::perms::set_gid);
   InFolder in(folder.path());
   OutputFile out;
   ASSERT_TRUE(out.create("velk3.bin"));
-  ASSERT_TRUE(out.commit());
-  EXPECT_EQ(fs::status(folder / "velk3.bin").permissions() & fs::perms::all,
+  ASSERT_TRUE(commit_one(out));
+  EXPECT_EQ(fs::status(folder / "velk3.bin").permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(OutputFile, CommitAllRenamesNothingIfANameWasTakenMeanwhile) {
+// A set of three, each name in turn made unreplaceable after creation, with
+// and without earlier files: all keep their old files (or stay free).
+class CommitAll : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(CommitAll, RenamesNothingIfANameWasTakenMeanwhile) {
+  const auto [taken, earlier] = GetParam();
+  const char* const names[] = {"G512DS11.bin", "G512DS22.bin", "velk3.bin"};
+  ScratchFolder folder;
+  if (earlier) {
+    for (const char* name : names) folder.write(name, std::string("earlier ") + name);
+  }
+  InFolder in(folder.path());
+  OutputFile outputs[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(outputs[i].create(names[i]));
+    outputs[i].write(bytes_of("new"));
+  }
+  fs::remove(folder / names[taken]);
+  fs::create_directory(folder / names[taken]);
+  const auto before = folder.snapshot();
+  OutputFile* const all[] = {&outputs[0], &outputs[1], &outputs[2]};
+  EXPECT_EQ(commit_all(all), &outputs[taken]);
+  EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachName, CommitAll,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
+
+TEST(FolderLock, OneHolderAtATimeAndNothingLeftBehind) {
   ScratchFolder folder;
   InFolder in(folder.path());
-  OutputFile first, second;
-  ASSERT_TRUE(first.create("G512DS11.bin"));
-  ASSERT_TRUE(second.create("G512DS22.bin"));
-  fs::create_directory(folder / "G512DS22.bin");
-  OutputFile* const both[] = {&first, &second};
-  EXPECT_EQ(commit_all(both), &second);
-  EXPECT_FALSE(folder.exists("G512DS11.bin"));
+  FolderLock first;
+  ASSERT_TRUE(first.take({}, 0));
+  EXPECT_TRUE(first.held());
+  FolderLock second;
+  EXPECT_FALSE(second.take({}, 100)) << "a second holder while the first holds it";
+  first.release();
+  EXPECT_TRUE(folder.snapshot().empty()) << "the lock file stayed";
+  EXPECT_TRUE(second.take({}, 0));
+  second.release();
+  EXPECT_TRUE(folder.snapshot().empty());
+}
+
+TEST(FolderLock, SweepsDeadRunsTemporariesAndPutsBackAFileMovedAside) {
+  ScratchFolder folder;
+  folder.write(".velk3ris-0123456789abcdef-velk3.bin.tmp", "cut short");
+  folder.write(".velk3ris-0123456789abcdef-G512DS11.bin.old", "the earlier image");
+  folder.write(".velk3ris-0123456789abcdef-G512DS22.bin.old", "an earlier image, superseded");
+  folder.write("G512DS22.bin", "the image in place");
+  folder.write(".velk3ris-notes.txt", "not the program's");
+  InFolder in(folder.path());
+  FolderLock lock;
+  ASSERT_TRUE(lock.take({}, 0));
+  lock.release();
+  const std::map<std::string, std::string> expected = {
+      {".velk3ris-notes.txt", "file:not the program's"},
+      {"G512DS11.bin", "file:the earlier image"},
+      {"G512DS22.bin", "file:the image in place"}};
+  EXPECT_EQ(snapshot_differences(expected, folder.snapshot()), "");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stops from outside the run on POSIX: SIGINT (Ctrl-C), SIGTERM (kill),
-// SIGHUP (the terminal closed) and SIGQUIT (Ctrl-\), whether the program
-// runs on a terminal or on pipes.
+// SIGHUP (the terminal closed), SIGQUIT (Ctrl-\), SIGPIPE (the reader of
+// the output gone), SIGXFSZ (the file size limit) and every other signal
+// that ends a process by default but for the faults (files/stop_guard.h),
+// whether the program runs on a terminal or on pipes.
 //
 // The handler does only what is safe in one: the run's cleanup (which
 // unlinks its temporary files), the terminal mode put back with tcsetattr,
@@ -13,11 +15,10 @@
 
 #include "console/console_platform.h"
 #include "console/stop_signals.h"
+#include "files/stop_guard.h"
 
 namespace velk::console {
 namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 StopCleanup run_cleanup = nullptr;
 
@@ -40,8 +41,8 @@ void install_stop_handlers(StopCleanup cleanup) {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
-  for (int sig : kStopSignals) {
+  for (int sig : stop_signals()) sigaddset(&action.sa_mask, sig);
+  for (int sig : stop_signals()) {
     // A signal ignored when the program was started (nohup, a shell's
     // background job) stays ignored.
     struct sigaction found {};

@@ -12,8 +12,11 @@
 #ifndef VELK_DRIVER_RUN_H_
 #define VELK_DRIVER_RUN_H_
 
+#include <array>
 #include <cstdint>
 
+#include "files/file_identity.h"
+#include "files/folder_lock.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 
@@ -33,7 +36,19 @@ struct StreamSlots {
   OutputFile out1, out2;
   InputFile ris1, ris2, ris3, ris4, ris5;
   OutputFile temp;
+  // The current folder's lock, taken by the creation probe before the first
+  // temporary and given up when the run ends, after the last rename. The
+  // close routines leave it alone.
+  FolderLock folder_lock;
 };
+
+// The files the run reads (the chip images and the picture files, as last
+// opened), which no output may ever replace.
+std::array<FileIdentity, 7> input_identities(const StreamSlots& slots);
+
+// Whether every input still holds exactly what the run read of it; the
+// name of the first that does not, or nullptr.
+const char* first_changed_input(const StreamSlots& slots, const char* ds1, const char* ds2);
 
 struct Run {
   RunState state;

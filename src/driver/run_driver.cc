@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/key_input.h"
 #include "console/stop_signals.h"
+#include "files/temporary_files.h"
 #include "firmware/chip_pair_layout.h"
 #include "intake/chip_pair_detection.h"
 #include "intake/picture_intake.h"
@@ -48,10 +49,8 @@ void discard_outputs(StreamSlots& slots) {
 int run_driver(Run& run) {
   console::claim_standard_streams();
   console::install_stop_handlers(remove_temporaries_on_stop);
-  // One look at the folder serves the sweep of old temporaries and the
-  // search for names in other letter case.
+  // One look at the folder serves the search for names in other letter case.
   FolderListing folder;
-  remove_stale_temporaries(folder);
   console::set_up_screen();
   for (const char* line : kBanner) console::print(line);
 
@@ -62,6 +61,7 @@ int run_driver(Run& run) {
     status = stopped.status;
   }
   discard_outputs(run.slots);
+  run.slots.folder_lock.release();
   console::restore_screen();
   return status;
 }

@@ -23,10 +23,10 @@ bool is_dot_or_dot_dot(const char* name) {
 
 #if defined(_WIN32)
 
-std::vector<std::string> current_folder_entries() {
+std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("*", &found);
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     const char* name = found.cFileName;
@@ -38,15 +38,15 @@ std::vector<std::string> current_folder_entries() {
 
 #else
 
-std::vector<std::string> current_folder_entries() {
+std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* folder = ::opendir(".");
-  if (folder == nullptr) return names;
-  while (const dirent* entry = ::readdir(folder)) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) {
     const char* name = entry->d_name;
     if (!is_dot_or_dot_dot(name)) names.emplace_back(name);
   }
-  ::closedir(folder);
+  ::closedir(listing);
   return names;
 }
 

@@ -11,9 +11,11 @@
 
 namespace velk {
 
-// Every entry of the current folder but "." and "..", in the file system's
-// order; none when the folder cannot be read.
-std::vector<std::string> current_folder_entries();
+// Every entry of `folder` (with its separator; empty for the current
+// folder) but "." and "..", in the file system's order; none when the
+// folder cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder);
+inline std::vector<std::string> current_folder_entries() { return folder_entries({}); }
 
 // The current folder's entries, read at the first look and kept: for the
 // start of a run, which sweeps old temporaries and looks for several names

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system.h"
 #include "files/folder_entries.h"
 #include "firmware/code_page.h"
 
@@ -78,16 +79,40 @@ bool InputFile::open(const char* name) {
 
 bool InputFile::open(const char* name, FolderListing& folder) {
   close();
+  path_.clear();
+  read_.clear();
+  identity_ = {};
   fd_ = open_regular(name, &length_);
+  path_ = name;
 #if !defined(_WIN32)
   if (fd_ < 0 && errno == ENOENT) {
     const std::string other = case_variant(name, folder);
-    if (!other.empty()) fd_ = open_regular(other.c_str(), &length_);
+    if (!other.empty()) {
+      fd_ = open_regular(other.c_str(), &length_);
+      path_ = other;
+    }
   }
 #else
   (void)folder;  // Windows' file names do not tell letter case apart
 #endif
-  return fd_ >= 0;
+  if (fd_ < 0) {
+    path_.clear();
+    return false;
+  }
+  identity_ = file_system::identity_of(fd_);
+  return true;
+}
+
+bool InputFile::unchanged_since_read() const {
+  if (read_.empty()) return true;
+  InputFile now;
+  FolderListing unused;
+  if (!now.open(path_.c_str(), unused) || !(now.identity() == identity_)) return false;
+  // One byte more than was read shows a file that grew.
+  std::string again(read_.size() + 1, '\0');
+  const std::size_t got =
+      now.read({reinterpret_cast<std::uint8_t*>(again.data()), again.size()});
+  return got == read_.size() && again.compare(0, got, read_) == 0;
 }
 
 std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
@@ -103,6 +128,7 @@ std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
     if (n <= 0) break;  // the end of the file, or a failure, which counts as the end
     done += static_cast<std::size_t>(n);
   }
+  read_.append(reinterpret_cast<const char*>(bytes.data()), done);
   return done;
 }
 

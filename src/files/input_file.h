@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "files/file_identity.h"
 #include "files/folder_entries.h"
 
 namespace velk {
@@ -44,12 +46,25 @@ class InputFile {
   // only at the end of the file. A read failure counts as the end.
   std::size_t read(std::span<std::uint8_t> bytes);
 
-  // Closing a closed file does nothing.
+  // Closing a closed file does nothing. What the file was, and what was
+  // read of it, are kept until the next open.
   void close();
+
+  // The file last opened, as the file system tells it apart from others
+  // (kept after close()); unknown when none was opened.
+  const FileIdentity& identity() const { return identity_; }
+
+  // Whether the file last opened is still the same file holding exactly
+  // the bytes read from it (which, for a file read to its end, is all of
+  // it). True when nothing was read.
+  bool unchanged_since_read() const;
 
  private:
   int fd_ = -1;
   std::uint64_t length_ = 0;
+  std::string path_;       // the name the file was opened under
+  FileIdentity identity_;  // of the file opened
+  std::string read_;       // every byte read since the open
 };
 
 }  // namespace velk

@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file the run makes (a new chip image, velk3.bin), written under a
-// temporary name beside the file it will replace and given its real name
-// only when the whole run has succeeded.
+// A file a program makes (a new chip image, velk3.bin, a picture file),
+// written under a temporary name beside the name it will take, and given
+// that name only when the whole run has succeeded.
 //
 // A new chip image goes into a flash programmer. A cut-short one under its
 // real name is a dead generator, and an earlier good one must not be lost
-// to a run that did not finish. So a run writes each output to a hidden
-// temporary ".velk3ris-PID-NAME.tmp" in the same folder, flushes it to the
-// disk, and only at the end renames all of them into place. A run that
-// stops for any reason removes its temporaries and leaves every real name
-// as it was. After a crash or a power cut only temporaries can be left;
-// the next run removes those whose process is gone.
+// to a run that did not finish. So each output is written to a hidden
+// temporary in the same folder (temporary_files.h), flushed to the disk,
+// and only at the end do all of them take their names together
+// (commit_all). A run that stops for any reason removes its temporaries
+// and leaves every name as it was.
 //
-// An output name that is a symbolic link to a regular file replaces that
-// file and keeps the link. A name that is (or leads to) anything but a
-// regular file, a read-only file, or a folder that cannot be written to,
-// cannot be created.
+// Nothing but the names given is ever written. An output name that is a
+// link is replaced by the new file: what the link leads to, inside the
+// folder or outside it, is never written, created or removed. An output
+// can never replace an input: a name that stands for one of the run's
+// inputs (through a hard link, a name in other letter case on a file
+// system that does not tell case apart, the same folder mounted twice)
+// cannot be created. Neither can a name held by a folder, a FIFO or a
+// device, a read-only file, another user's file in a shared folder that
+// keeps users' files apart (the sticky bit), or, on Windows, a file that
+// another program holds open against it.
 #ifndef VELK_FILES_OUTPUT_FILE_H_
 #define VELK_FILES_OUTPUT_FILE_H_
 
@@ -23,7 +28,7 @@
 #include <span>
 #include <string>
 
-#include "files/folder_entries.h"
+#include "files/file_identity.h"
 
 namespace velk {
 
@@ -35,10 +40,10 @@ class OutputFile {
   // An output that was never committed is removed.
   ~OutputFile() { discard(); }
 
-  // Checks that `name` (a name of the current folder, kept for the
-  // messages) can be made and creates its temporary, empty and
-  // open for writing. False when it cannot; then nothing has changed.
-  bool create(const char* name);
+  // Checks that `name` can take a new file and is none of `inputs`, and
+  // creates its temporary, empty and open for writing. False when it
+  // cannot; then nothing has changed.
+  bool create(const std::string& name, std::span<const FileIdentity> inputs = {});
 
   // Opens the temporary again, emptied. False when it cannot.
   bool reopen();
@@ -49,55 +54,47 @@ class OutputFile {
   void write(std::span<const std::uint8_t> bytes);
 
   // Flushes what was written to the disk and closes the temporary, which
-  // stays until commit() or discard(). False if a write, the flush or the
-  // close failed. Closing a closed file does nothing and returns true.
+  // stays until commit_all() or discard(). False if a write, the flush or
+  // the close failed. Closing a closed file does nothing and returns true.
   bool close();
 
   // Whether there is a temporary waiting for its real name.
   bool pending() const { return !temporary_.empty(); }
 
-  // The output's name as the messages give it.
-  const char* name() const { return name_; }
+  // The output's name, as given and as the messages show it.
+  const char* name() const { return name_.c_str(); }
 
-  // The file the rename will replace: the name, or the file its link leads to.
-  const std::string& target() const { return target_; }
-
-  // Where the bytes are until commit(): the temporary's path.
+  // Where the bytes are until they take the name: the temporary's path.
   const std::string& temporary() const { return temporary_; }
-
-  // Gives the closed temporary its real name, replacing any earlier file.
-  // False if the rename failed (the temporary is then removed).
-  bool commit();
 
   // Removes the temporary, if any.
   void discard();
 
-  // Whether the name can still be replaced as create() found it.
-  bool replaceable_now() const;
+  // Whether the name can still take the new file as create() found it.
+  bool replaceable_now(std::span<const FileIdentity> inputs) const;
 
  private:
-  const char* name_ = "";
-  std::string target_;     // what the rename replaces: the name, or a link's file
+  friend const OutputFile* commit_all(std::span<OutputFile* const> outputs,
+                                      std::span<const FileIdentity> inputs);
+
+  std::string name_;
   std::string temporary_;  // empty when there is none
+  FileIdentity made_;      // the temporary as it was created
   int fd_ = -1;
   bool failed_ = false;
   bool written_ = false;  // bytes written since the last flush
   int registered_ = -1;   // the temporary's entry in the table the stop handler reads
 };
 
-// Removes every temporary of the run, for the stop handlers: safe in a
-// signal handler (it only unlinks names from a fixed table).
-void remove_temporaries_on_stop();
-
-// Removes the temporaries of earlier runs in the current folder (as listed
-// in `folder`) whose process no longer exists.
-void remove_stale_temporaries(FolderListing& folder);
-
-// Gives every pending output its real name, with the stop signals held off
-// meanwhile, so that a run leaves its outputs all in place or none of them,
-// then makes the renames durable. Returns the first output whose rename
-// failed, or nullptr.
-const OutputFile* commit_all(std::span<OutputFile* const> outputs);
+// Gives every pending output its real name, all or none: each output's
+// name is checked once more, then the earlier files are moved aside, the
+// new ones moved into place and the earlier ones removed; should any step
+// fail, what was done is undone in reverse, so every name keeps its old
+// file (or stays free). Stops from outside wait meanwhile. The new names
+// are made durable. Returns the first output that could not take its
+// name, or nullptr when all did.
+const OutputFile* commit_all(std::span<OutputFile* const> outputs,
+                             std::span<const FileIdentity> inputs = {});
 
 }  // namespace velk
 

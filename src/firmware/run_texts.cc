@@ -34,6 +34,10 @@ std::string cannot_open_line(const char* name) {
   return std::string("Нельзя открыть файл <") + name + ">\n";
 }
 
+std::string changed_file_line(const char* name) {
+  return std::string("Файл <") + name + "> изменен во время работы программы\n";
+}
+
 std::string replaced_pictures(unsigned j) {
   const std::string count = std::to_string(j);
   if (j == 1) return "Заменен: " + count + " рисунок";

@@ -27,6 +27,10 @@ std::string wrong_length_lines(const char* name, std::uint64_t length, std::uint
 // "Нельзя открыть файл <NAME>\n"
 std::string cannot_open_line(const char* name);
 
+// "Файл <NAME> изменен во время работы программы\n": an input changed
+// between its reading and the end of the run.
+std::string changed_file_line(const char* name);
+
 // "Заменен: 1 рисунок", "Заменено: 3 рисунка", "Заменено: 5 рисунков":
 // pictures replaced, 1 to 5, without line feeds.
 std::string replaced_pictures(unsigned j);

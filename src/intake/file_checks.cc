@@ -20,6 +20,15 @@ void stop_length_changed(StreamSlots& slots, const char* name, const char* path,
   stop_wrong_length(slots, name, now.length(), required);
 }
 
+void stop_changed(StreamSlots& slots, const char* name, std::uint32_t required) {
+  console::start_line();
+  InputFile now;
+  if (!now.open(name)) stop_cannot_open(slots, name);
+  if (now.length() != required) stop_wrong_length(slots, name, now.length(), required);
+  console::print(changed_file_line(name));
+  stop(slots);
+}
+
 void stop_cannot_open(StreamSlots& slots, const char* name) {
   console::start_line();
   console::print(cannot_open_line(name));

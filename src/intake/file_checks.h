@@ -22,6 +22,12 @@ namespace velk {
 [[noreturn]] void stop_length_changed(StreamSlots& slots, const char* name, const char* path,
                                       std::uint32_t required);
 
+// An input that no longer holds what the run read of it: as
+// stop_length_changed when its length is no longer right (or it cannot be
+// opened), otherwise "Файл <NAME> изменен во время работы программы" and
+// the stop line.
+[[noreturn]] void stop_changed(StreamSlots& slots, const char* name, std::uint32_t required);
+
 // A file that cannot be opened: "Нельзя открыть файл <NAME>", the stop line.
 [[noreturn]] void stop_cannot_open(StreamSlots& slots, const char* name);
 

@@ -33,11 +33,19 @@ void print_replaced_pictures(std::uint8_t j) {
   console::print(replaced_pictures(j));
 }
 
-// Gives the run's outputs their real names, now that all are complete. A
-// name that can no longer be taken (a folder put in its place meanwhile)
-// stops the run with every earlier file still as it was.
-void commit_outputs(StreamSlots& slots, std::span<OutputFile* const> outputs) {
-  const OutputFile* failed = commit_all(outputs);
+// Gives the run's outputs their real names, now that all are complete.
+// First every input must still hold what the run read of it: a chip image
+// changed while the dialogue was on would give a new image with its old
+// head and a new tail. A name that can no longer be taken (a folder put in
+// its place meanwhile, a file another program holds) stops the run with
+// every earlier file still as it was.
+void commit_outputs(StreamSlots& slots, const BoardVariant& variant,
+                    std::span<OutputFile* const> outputs) {
+  if (const char* changed = first_changed_input(slots, variant.ds1_source, variant.ds2_source)) {
+    const bool chip_image = changed == variant.ds1_source || changed == variant.ds2_source;
+    stop_changed(slots, changed, chip_image ? variant.chip_image_length : picture_file_length);
+  }
+  const OutputFile* failed = commit_all(outputs, input_identities(slots));
   if (failed == nullptr) return;
   console::start_line();
   stop_cannot_create(slots, failed->name());
@@ -93,7 +101,11 @@ void merge_new_chip_images(StreamSlots& slots, const NewChipImages& made,
 }  // namespace
 
 void probe_emulator_image(StreamSlots& slots, RunState& run) {
-  if (!slots.temp.create(emulator_image_name)) stop_cannot_create_emulator_image(slots);
+  // The folder's lock first: no temporary is made while another run writes here.
+  if (!slots.folder_lock.take({}) ||
+      !slots.temp.create(emulator_image_name, input_identities(slots))) {
+    stop_cannot_create_emulator_image(slots);
+  }
   fclq(slots);
   run.count = 0;
 }
@@ -103,7 +115,7 @@ void finish_without_pictures(StreamSlots& slots, RunState& run) {
   print_advice(variant);
   run.count = merge_source_chip_pair(slots, variant);
   OutputFile* const outputs[] = {&slots.temp};
-  commit_outputs(slots, outputs);
+  commit_outputs(slots, variant, outputs);
   console::print("\n");
   console::print(created_line(emulator_image_name, 2ULL * run.count, "эмулятора"));
   console::print("Работа программы завершена.");
@@ -115,7 +127,7 @@ void finish_with_pictures(StreamSlots& slots, RunState& run, const NewChipImages
   merge_new_chip_images(slots, made, variant.chip_image_length);
   run.count = variant.chip_image_length;
   OutputFile* const outputs[] = {&slots.out1, &slots.out2, &slots.temp};
-  commit_outputs(slots, outputs);
+  commit_outputs(slots, variant, outputs);
   console::print("\n");
   console::print(created_line(variant.ds1_new, run.count, "DS1"));
   console::print(created_line(variant.ds2_new, run.count, "DS2"));

@@ -161,8 +161,10 @@ void confirm(const BoardVariant& variant, StreamSlots& slots) {
   fcl(slots);
 }
 
+// Made after the answer Yes, while the sources are open: a name that cannot
+// take the new file stops the run here, before the dialogue.
 void create_new_chip_image(StreamSlots& slots, OutputFile& file, const char* name) {
-  if (!file.create(name)) stop_cannot_create(slots, name);
+  if (!file.create(name, input_identities(slots))) stop_cannot_create(slots, name);
 }
 
 void print_progress_line(int k) { console::printf("\nОбработка рисунка %d, подождите", k); }

@@ -6,8 +6,9 @@
  * from 1), then lets that open go on as usual. So a fault can be put at any
  * moment at which the program touches a file: its first check, a reopen for
  * the rewrite, a reopen at the end. An output counts as touched when the
- * program looks whether its name is a link (readlink): when it is first
- * checked, and again when the finished run gives it its real name. The actions:
+ * program looks at what stands at its name (lstat): when it is first
+ * checked, when the finished run checks it again, and when the earlier file
+ * is moved aside. The actions:
  *   remove    the file is gone
  *   dir       a directory stands in its place
  *   fifo      a FIFO with no writer stands in its place
@@ -15,6 +16,7 @@
  *   full      a symbolic link to /dev/full (a full disk) stands in its place
  *   short     the file loses its second half
  *   long      the file gains one byte
+ *   norename  the N-th rename from or to the file fails (see below)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -34,6 +36,7 @@ struct fault {
   int when;
   char action[16];
   int opens;
+  int renames;
 };
 
 static struct fault faults[MAX_FAULTS];
@@ -99,7 +102,8 @@ static void before_open(const char* path) {
   const char* base = strrchr(path, '/');
   base = base != NULL ? base + 1 : path;
   for (int i = 0; i < fault_count; ++i) {
-    if (strcmp(faults[i].name, base) == 0 && ++faults[i].opens == faults[i].when) {
+    if (strcmp(faults[i].action, "norename") != 0 && strcmp(faults[i].name, base) == 0 &&
+        ++faults[i].opens == faults[i].when) {
       replace(path, faults[i].action);
     }
   }
@@ -140,12 +144,55 @@ int openat64(int dirfd, const char* path, int flags, ...) {
   return next_openat("openat64")(dirfd, path, flags, mode);
 }
 
-typedef ssize_t (*readlink_fn)(const char*, char*, size_t);
+/* The program looks at an output's name (lstat) when it first checks it,
+ * when the finished run checks it once more, and when it moves the earlier
+ * file aside. */
+typedef int (*lstat_fn)(const char*, struct stat*);
 
-ssize_t readlink(const char* path, char* buffer, size_t size) {
-  before_open(path);
-  void* p = dlsym(RTLD_NEXT, "readlink");
-  readlink_fn f;
+static int next_lstat(const char* symbol, const char* path, struct stat* st) {
+  void* p = dlsym(RTLD_NEXT, symbol);
+  lstat_fn f;
   memcpy(&f, &p, sizeof f);
-  return f(path, buffer, size);
+  return f(path, st);
+}
+
+int lstat(const char* path, struct stat* st) {
+  before_open(path);
+  return next_lstat("lstat", path, st);
+}
+
+int lstat64(const char* path, struct stat* st) {
+  before_open(path);
+  return next_lstat("lstat64", path, st);
+}
+
+/* "NAME:N:norename": the program's N-th rename with NAME as its source or
+ * its destination fails, as when another user's file stands in a shared
+ * folder or another program holds the file. Counted apart from the opens. */
+typedef int (*rename_fn)(const char*, const char*);
+
+static int rename_refused(const char* path) {
+  if (fault_count < 0) parse_faults();
+  const char* base = strrchr(path, '/');
+  base = base != NULL ? base + 1 : path;
+  int refused = 0;
+  for (int i = 0; i < fault_count; ++i) {
+    if (strcmp(faults[i].action, "norename") == 0 && strcmp(faults[i].name, base) == 0 &&
+        ++faults[i].renames == faults[i].when) {
+      refused = 1;
+    }
+  }
+  return refused;
+}
+
+int rename(const char* from, const char* to) {
+  const int refused = rename_refused(from) | rename_refused(to);
+  if (refused) {
+    errno = EPERM;
+    return -1;
+  }
+  void* p = dlsym(RTLD_NEXT, "rename");
+  rename_fn f;
+  memcpy(&f, &p, sizeof f);
+  return f(from, to);
 }

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/folder_lock.h"
+
+#include "files/stop_guard.h"
+#include "files/temporary_files.h"
+
+namespace velk {
+namespace {
+
+constexpr char kLockName[] = ".velk3ris.lock";
+constexpr int kPollMs = 50;
+
+}  // namespace
+
+bool FolderLock::take(const std::string& folder, int wait_ms) {
+  release();
+  path_ = folder + kLockName;
+  for (int waited = 0;; waited += kPollMs) {
+    file_system::LockResult result;
+    {
+      // Taken and put in the table together, so a stop never leaves the file.
+      StopsHeld held;
+      result = file_system::try_lock(path_, &handle_);
+      if (result == file_system::LockResult::taken) registered_ = register_temporary(path_);
+    }
+    switch (result) {
+      case file_system::LockResult::taken:
+        sweep_temporaries(folder);
+        return true;
+      case file_system::LockResult::unsupported:
+        return true;
+      case file_system::LockResult::failed:
+        return false;
+      case file_system::LockResult::held_by_another:
+        break;
+    }
+    if (waited >= wait_ms) return false;
+    file_system::sleep_ms(kPollMs);
+  }
+}
+
+void FolderLock::release() {
+  if (!held()) return;
+  StopsHeld held;
+  file_system::release(path_, &handle_);
+  unregister_temporary(registered_);
+  registered_ = -1;
+}
+
+}  // namespace velk
