@@ -15,7 +15,9 @@
 // Every other bit stays as found. At every end (restore_screen, and the
 // console control handler of stop_signals_windows.cc) the starting
 // attribute comes back, a line left open is ended, and both modes are put
-// back as found.
+// back as found. The key events still in the console's input then are
+// discarded (FlushConsoleInputBuffer): text pasted on past the end of the
+// dialogue would otherwise be read by the shell as a command.
 //
 // When standard output is a console, the screen set-up uses the console API:
 //   SetConsoleTextAttribute(0x1F)       text attribute 31: bright white on blue
@@ -156,7 +158,10 @@ void put_console_back() {
       if (line_open()) WriteConsoleW(s.output, L"\n", 1, &written, nullptr);
       SetConsoleMode(s.output, s.output_mode);
     }
-    if (s.input != INVALID_HANDLE_VALUE) SetConsoleMode(s.input, s.input_mode);
+    if (s.input != INVALID_HANDLE_VALUE) {
+      FlushConsoleInputBuffer(s.input);
+      SetConsoleMode(s.input, s.input_mode);
+    }
   }
   ReleaseSRWLockExclusive(&console_lock);
 }

@@ -71,10 +71,20 @@ unsigned char tilde_key(unsigned n) {
 
 }  // namespace
 
-void KeyDecoder::emit(unsigned char code) {
+void KeyDecoder::push(unsigned char code) {
   if (size_ == sizeof queue_) return;  // cannot happen: the caller drains after every byte
   queue_[(head_ + size_) % sizeof queue_] = code;
   ++size_;
+}
+
+void KeyDecoder::emit(unsigned char code) {
+  if (terminal_) {
+    push(code);
+    return;
+  }
+  unsigned char settled[2];
+  const int n = line_ends_.feed(code, settled);
+  for (int i = 0; i < n; ++i) push(settled[i]);
 }
 
 void KeyDecoder::emit_extended(unsigned char scan) {
@@ -106,11 +116,68 @@ void KeyDecoder::character(unsigned char byte) {
   }
 }
 
+void KeyDecoder::redirected(unsigned char byte) {
+  switch (encoding_) {
+    case Encoding::undecided:
+      mark_byte(byte);
+      return;
+    case Encoding::charset:
+      character(byte);
+      return;
+    case Encoding::utf16le:
+      utf16_byte(byte);
+      return;
+  }
+}
+
+void KeyDecoder::mark_byte(unsigned char byte) {
+  static constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+  static constexpr unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+  mark_[mark_size_++] = byte;
+  bool utf8 = true, utf16 = mark_size_ <= sizeof kUtf16Mark;
+  for (std::uint8_t i = 0; i < mark_size_; ++i) {
+    utf8 = utf8 && mark_[i] == kUtf8Mark[i];
+    utf16 = utf16 && mark_[i] == kUtf16Mark[i];
+  }
+  if (utf8 && mark_size_ == sizeof kUtf8Mark) {
+    charset_ = console::Charset::utf8;  // whatever the locale says
+    encoding_ = Encoding::charset;
+    mark_size_ = 0;
+  } else if (utf16 && mark_size_ == sizeof kUtf16Mark) {
+    encoding_ = Encoding::utf16le;
+    mark_size_ = 0;
+  } else if (!utf8 && !utf16) {
+    no_mark();
+  }
+}
+
+void KeyDecoder::no_mark() {
+  encoding_ = Encoding::charset;
+  for (std::uint8_t i = 0; i < mark_size_; ++i) character(mark_[i]);
+  mark_size_ = 0;
+}
+
+void KeyDecoder::utf16_byte(unsigned char byte) {
+  if (!unit_half_) {
+    unit_low_ = byte;
+    unit_half_ = true;
+    return;
+  }
+  unit_half_ = false;
+  unsigned char codes[2];
+  const int n = utf16_.unit(static_cast<char16_t>(unit_low_ | byte << 8), codes);
+  for (int i = 0; i < n; ++i) emit(codes[i]);
+}
+
 void KeyDecoder::feed(unsigned char byte) {
+  if (!terminal_) {
+    redirected(byte);
+    return;
+  }
   switch (state_) {
     case State::ground:
       alt_ = false;
-      if (terminal_ && !utf8_.in_sequence()) {
+      if (!utf8_.in_sequence()) {
         if (byte == kEsc) {
           state_ = State::escape;
           return;
@@ -243,9 +310,15 @@ void KeyDecoder::pause() {
 }
 
 void KeyDecoder::end() {
+  if (encoding_ == Encoding::undecided) no_mark();  // too short for a mark
   pause();
   if (utf8_.reset() && !drop_char_) emit(code_page::unmapped_code);
   drop_char_ = false;
+  unsigned char code;
+  if (utf16_.end(&code) != 0) emit(code);
+  if (unit_half_) emit(code_page::unmapped_code);  // half a unit
+  unit_half_ = false;
+  if (line_ends_.end(&code) != 0) push(code);
 }
 
 }  // namespace velk

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Turning the bytes a terminal sends into the key codes of a PC keyboard.
+// Turning the bytes of the key input into the key codes of a PC keyboard.
 //
 // The dialogue works on the key codes of a PC console in code page 866: one
 // code 1-255 for a character key, and for a cursor, editing or function key
@@ -26,12 +26,23 @@
 // in xterm), and ESC ESC alone (Alt+Escape). ESC alone, with no byte after
 // it within the timeout, is the Escape key, 27; of three ESC in a row the
 // first is Escape.
+//
+// Input from a pipe or a file is text, read character by character, with
+// nothing interpreted: 27 is just 27, byte 0 is code 0. A byte-order mark at
+// its very start says its encoding and is no key: EF BB BF is UTF-8 (in any
+// locale), FF FE is UTF-16 little-endian, decoded unit by unit (a surrogate
+// pair or a lone surrogate is one unmapped code, utf16_keys.h); without one
+// the locale's encoding holds. Its line ends are no keys (line_ends.h): CR
+// LF is the single code 10, which the dialogue refuses as it does a lone LF,
+// while a CR on its own stays Enter, 13. A terminal's CR is always Enter.
 #ifndef VELK_CONSOLE_KEY_DECODER_H_
 #define VELK_CONSOLE_KEY_DECODER_H_
 
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/line_ends.h"
+#include "console/utf16_keys.h"
 #include "firmware/code_page.h"
 
 namespace velk {
@@ -39,15 +50,21 @@ namespace velk {
 class KeyDecoder {
  public:
   // terminal: escape sequences are keys (a terminal); otherwise every
-  // character is a key and nothing is interpreted (a pipe or a file).
-  KeyDecoder(console::Charset charset, bool terminal) : charset_(charset), terminal_(terminal) {}
+  // character is a key and nothing is interpreted (a pipe or a file), a
+  // byte-order mark may say the encoding instead of charset, and CR LF is
+  // one line end.
+  KeyDecoder(console::Charset charset, bool terminal)
+      : charset_(charset),
+        terminal_(terminal),
+        encoding_(terminal ? Encoding::charset : Encoding::undecided) {}
 
   void feed(unsigned char byte);
   // No byte came within the timeout: a lone ESC is the Escape key, a
   // sequence cut short is dropped.
   void pause();
   // The input has ended: whatever is half read is settled as by pause(),
-  // and a character cut short becomes the unmapped code.
+  // a character cut short becomes the unmapped code, and a CR still held
+  // (redirected input) is Enter.
   void end();
 
   // True while an escape sequence is half read: the caller settles it with
@@ -60,9 +77,18 @@ class KeyDecoder {
 
  private:
   enum class State { ground, escape, csi, csi_bracket, ss3 };
+  // Redirected input's encoding: undecided while a byte-order mark may be
+  // forming, then charset_ or UTF-16 little-endian.
+  enum class Encoding { undecided, charset, utf16le };
 
+  void redirected(unsigned char byte);
+  void mark_byte(unsigned char byte);
+  void no_mark();
+  void utf16_byte(unsigned char byte);
   void character(unsigned char byte);
+  // A finished code: through the line ends when the input is redirected.
   void emit(unsigned char code);
+  void push(unsigned char code);
   void emit_extended(unsigned char scan);
   void finish_csi(unsigned char final_byte);
   void finish_ss3(unsigned char final_byte);
@@ -72,7 +98,16 @@ class KeyDecoder {
   console::Charset charset_;
   bool terminal_;
   State state_ = State::ground;
+  Encoding encoding_;
   code_page::Utf8Decoder utf8_;
+  // Redirected input: its first bytes while they may be a byte-order mark;
+  // the first byte of a UTF-16 unit; the characters and line ends.
+  unsigned char mark_[3] = {};
+  std::uint8_t mark_size_ = 0;
+  unsigned char unit_low_ = 0;
+  bool unit_half_ = false;
+  console::Utf16Keys utf16_;
+  console::LineEnds line_ends_;
   // The first two numeric parameters of a CSI sequence (capped): the key
   // and the modifier; which one is being read; whether digits, a
   // sub-parameter or odd bytes were seen.

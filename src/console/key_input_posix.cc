@@ -11,7 +11,15 @@
 // The mode found is put back by an atexit handler, and by the stop handlers
 // of SIGINT, SIGTERM, SIGHUP and SIGQUIT (stop_signals_posix.cc). SIGTSTP
 // (Ctrl-Z) puts the mode back, suspends, and on resumption takes the raw
-// mode again.
+// mode again. Putting the mode back discards the keys typed but not read
+// (TCSAFLUSH): text pasted on past the end of the dialogue would otherwise
+// reach the shell once the program ends, and run there as a command.
+//
+// A pipe or a file is read as text, every character one key (key_decoder.h):
+// a byte-order mark says its encoding (UTF-8 or UTF-16 little-endian),
+// otherwise the locale's holds, and CR LF is one line end, the code 10. A CR
+// at the end of one read waits for the next read, or the end of the input,
+// to say whether it is Enter.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,7 +50,7 @@ volatile sig_atomic_t raw_active = 0;
 
 void restore_terminal_mode() {
   if (raw_active) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_mode);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_mode);
     raw_active = 0;
   }
 }

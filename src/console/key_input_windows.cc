@@ -27,7 +27,13 @@
 // when there is no console, keeping a character split between two reads
 // whole. A file that starts with a byte-order mark says its own encoding:
 // EF BB BF is UTF-8 and is skipped, FF FE is UTF-16 little-endian (what
-// Windows PowerShell 5.1's > writes) and is skipped too.
+// Windows PowerShell 5.1's > writes) and is skipped too. In every encoding
+// CR LF, the line end of Notepad, of echo in cmd and of Windows PowerShell
+// 5.1's pipes, is one line end, the code 10, and a CR alone is Enter
+// (line_ends.h); a CR at the end of one read waits for the next.
+//
+// The console's input mode is put back at the end (console_windows.cc), and
+// the key events not read by then are discarded with it.
 #include <windows.h>
 
 #include <algorithm>
@@ -37,6 +43,8 @@
 
 #include "console/console.h"
 #include "console/key_input.h"
+#include "console/line_ends.h"
+#include "console/utf16_keys.h"
 #include "firmware/code_page.h"
 
 namespace velk::console {
@@ -77,38 +85,6 @@ unsigned char scan_code(WORD virtual_key) {
   }
 }
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// UTF-16 units, as they come, turned into keys: one code page 866 code per
-// character, a surrogate pair (or a lone surrogate) the unmapped code.
-class Utf16Keys {
- public:
-  void unit(char16_t u, std::deque<unsigned char>& keys) {
-    if (high_ != 0) {
-      high_ = 0;
-      keys.push_back(code_page::unmapped_code);  // the pair, or a lone high half
-      if (is_low_surrogate(u)) return;
-    }
-    if (is_high_surrogate(u)) {
-      high_ = u;  // its low half follows
-    } else if (is_low_surrogate(u)) {
-      keys.push_back(code_page::unmapped_code);
-    } else {
-      keys.push_back(code_page::unicode_to_cp866(u));
-    }
-  }
-
-  // The input has ended: a high half still waiting is a key of its own.
-  void end(std::deque<unsigned char>& keys) {
-    if (high_ != 0) keys.push_back(code_page::unmapped_code);
-    high_ = 0;
-  }
-
- private:
-  char16_t high_ = 0;
-};
-
 // Redirected input's encoding, fixed by the first bytes.
 enum class Encoding { undecided, code_page, utf16le };
 
@@ -119,6 +95,7 @@ struct KeySource {
   Encoding encoding = Encoding::undecided;
   std::deque<unsigned char> keys;  // codes taken, not yet read
   Utf16Keys characters;
+  LineEnds line_ends;  // of redirected input
   // Redirected bytes read but not yet decoded: the start of a character
   // that the next read completes, or the first bytes while a byte-order
   // mark may still be forming.
@@ -143,11 +120,31 @@ KeySource& key_source() {
   return source;
 }
 
+// A character of a console key event, as codes in s.keys.
+void console_unit(KeySource& s, char16_t unit) {
+  unsigned char codes[2];
+  const int n = s.characters.unit(unit, codes);
+  s.keys.insert(s.keys.end(), codes, codes + n);
+}
+
+// A code of redirected input, through the line ends into s.keys.
+void redirected_code(KeySource& s, unsigned char code) {
+  unsigned char settled[2];
+  const int n = s.line_ends.feed(code, settled);
+  s.keys.insert(s.keys.end(), settled, settled + n);
+}
+
+void redirected_unit(KeySource& s, char16_t unit) {
+  unsigned char codes[2];
+  const int n = s.characters.unit(unit, codes);
+  for (int i = 0; i < n; ++i) redirected_code(s, codes[i]);
+}
+
 // A console key event, as codes in s.keys.
 void take_event(KeySource& s, const KEY_EVENT_RECORD& key) {
   const auto ch = static_cast<char16_t>(key.uChar.UnicodeChar);
   if (!key.bKeyDown) {
-    if (key.wVirtualKeyCode == VK_MENU && ch != 0) s.characters.unit(ch, s.keys);
+    if (key.wVirtualKeyCode == VK_MENU && ch != 0) console_unit(s, ch);
     return;
   }
   const DWORD state = key.dwControlKeyState;
@@ -157,7 +154,7 @@ void take_event(KeySource& s, const KEY_EVENT_RECORD& key) {
   const WORD repeat = key.wRepeatCount == 0 ? 1 : key.wRepeatCount;
   for (WORD r = 0; r < repeat; ++r) {
     if (ch != 0) {
-      s.characters.unit(ch, s.keys);
+      console_unit(s, ch);
     } else if (const unsigned char scan = scan_code(key.wVirtualKeyCode)) {
       s.keys.push_back(0);
       s.keys.push_back(scan);
@@ -197,23 +194,23 @@ void decode(KeySource& s, const char* p, std::size_t n) {
     for (std::size_t i = 0; i + 1 < n; i += 2) {
       const auto low = static_cast<unsigned char>(p[i]);
       const auto high = static_cast<unsigned char>(p[i + 1]);
-      s.characters.unit(static_cast<char16_t>(low | high << 8), s.keys);
+      redirected_unit(s, static_cast<char16_t>(low | high << 8));
     }
     return;
   }
   if (s.code_page == 866) {
     // The program's own code page: every byte is its key, exactly.
-    for (std::size_t i = 0; i < n; ++i) s.keys.push_back(static_cast<unsigned char>(p[i]));
+    for (std::size_t i = 0; i < n; ++i) redirected_code(s, static_cast<unsigned char>(p[i]));
     return;
   }
   const int length = MultiByteToWideChar(s.code_page, 0, p, static_cast<int>(n), nullptr, 0);
   if (length <= 0) {
-    for (std::size_t i = 0; i < n; ++i) s.keys.push_back(code_page::unmapped_code);
+    for (std::size_t i = 0; i < n; ++i) redirected_code(s, code_page::unmapped_code);
     return;
   }
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(s.code_page, 0, p, static_cast<int>(n), wide.data(), length);
-  for (const wchar_t unit : wide) s.characters.unit(static_cast<char16_t>(unit), s.keys);
+  for (const wchar_t unit : wide) redirected_unit(s, static_cast<char16_t>(unit));
 }
 
 // Takes a chunk of redirected bytes (none at the end of the input).
@@ -253,10 +250,12 @@ void take_bytes(KeySource& s, const char* p, std::size_t n, bool at_end) {
   s.held_size = bytes.size() - whole;
   std::memcpy(s.held, bytes.data() + whole, s.held_size);
   if (at_end) {
+    unsigned char code;
+    if (s.characters.end(&code) != 0) redirected_code(s, code);
     if (s.encoding == Encoding::utf16le && bytes.size() % 2 != 0) {
-      s.keys.push_back(code_page::unmapped_code);  // half a unit at the end
+      redirected_code(s, code_page::unmapped_code);  // half a unit at the end
     }
-    s.characters.end(s.keys);
+    if (s.line_ends.end(&code) != 0) s.keys.push_back(code);
   }
 }
 

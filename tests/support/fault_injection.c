@@ -161,9 +161,14 @@ int lstat(const char* path, struct stat* st) {
   return next_lstat("lstat", path, st);
 }
 
-int lstat64(const char* path, struct stat* st) {
+typedef int (*lstat64_fn)(const char*, struct stat64*);
+
+int lstat64(const char* path, struct stat64* st) {
   before_open(path);
-  return next_lstat("lstat64", path, st);
+  void* p = dlsym(RTLD_NEXT, "lstat64");
+  lstat64_fn f;
+  memcpy(&f, &p, sizeof f);
+  return f(path, st);
 }
 
 /* "NAME:N:norename": the program's N-th rename with NAME as its source or
