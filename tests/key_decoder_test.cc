@@ -9,6 +9,8 @@
 namespace velk {
 namespace {
 
+using namespace std::string_literals;
+
 using Codes = std::vector<int>;
 
 // Feeds `bytes`; a '|' in `pauses` at position i means the escape timeout
@@ -132,6 +134,109 @@ TEST(KeyDecoder, PipedInputIsTakenCharacterByCharacter) {
   EXPECT_EQ(decode("\x1b[A\n\r", false, console::Charset::utf8), (Codes{27, '[', 'A', 10, 13}));
   EXPECT_EQ(decode("\xD1\x82\xD1", false, console::Charset::utf8), (Codes{226, '?'}));
   EXPECT_EQ(decode(std::string("\0\xE2", 2), false, console::Charset::cp866), (Codes{0, 226}));
+}
+
+// A file's text, in each locale: CR LF is one line end (10), a CR alone is
+// Enter (13), and a byte-order mark at the start says the encoding.
+TEST(KeyDecoder, PipedLineEndsAndByteOrderMarks) {
+  struct RedirectedCase {
+    const char* title;
+    std::string bytes;
+    Codes utf8_locale, cp866_locale;
+  };
+  const std::vector<RedirectedCase> cases = {
+      {"cr lf", "0\r\n1", {'0', 10, '1'}, {'0', 10, '1'}},
+      {"lone cr", "0\r1", {'0', 13, '1'}, {'0', 13, '1'}},
+      {"cr at the end of the input", "0\r", {'0', 13}, {'0', 13}},
+      {"cr cr lf", "\r\r\n", {13, 10}, {13, 10}},
+      {"cr lf cr lf", "\r\n\r\n", {10, 10}, {10, 10}},
+      {"lf alone", "\n", {10}, {10}},
+      {"lf cr", "\n\r", {10, 13}, {10, 13}},
+      {"cr then a letter", "\r\xD1\x82", {13, 226}, {13, 0xD1, 0x82}},
+      {"cr cutting a character short", "\xD1\r\n", {'?', 10}, {0xD1, 10}},
+      {"cr before a character cut short by the end", "\r\xD1", {13, '?'}, {13, 0xD1}},
+      {"utf-8 mark", "\xEF\xBB\xBF\xD1\x82\r\n", {226, 10}, {226, 10}},
+      {"utf-8 mark alone", "\xEF\xBB\xBF", {}, {}},
+      {"utf-8 mark cut short", "\xEF\xBB", {'?'}, {0xEF, 0xBB}},
+      {"utf-8 mark's start, then no mark",
+       "\xEF"
+       "a",
+       {'?', 'a'},
+       {0xEF, 'a'}},
+      {"utf-8 mark later is a character", "a\xEF\xBB\xBF", {'a', '?'}, {'a', 0xEF, 0xBB, 0xBF}},
+      {"utf-16 mark", "\xFF\xFEB\x04\r\0\n\0"s, {226, 10}, {226, 10}},
+      {"utf-16 lone cr", "\xFF\xFEy\0\r\0"s, {'y', 13}, {'y', 13}},
+      {"utf-16 cr lf cr", "\xFF\xFE\r\0\n\0\r\0"s, {10, 13}, {10, 13}},
+      {"utf-16 zhe, whose low byte is the digit 6",
+       "\xFF\xFE"
+       "6\x04"
+       "1\0"s,
+       {0xA6, '1'},
+       {0xA6, '1'}},
+      {"utf-16 surrogate pair",
+       "\xFF\xFE\x3D\xD8\x00\xDE"
+       "a\0"s,
+       {'?', 'a'},
+       {'?', 'a'}},
+      {"utf-16 lone high half",
+       "\xFF\xFE\x3D\xD8"
+       "a\0"s,
+       {'?', 'a'},
+       {'?', 'a'}},
+      {"utf-16 lone low half", "\xFF\xFE\x00\xDE"s, {'?'}, {'?'}},
+      {"utf-16 high half at the end", "\xFF\xFE\x3D\xD8"s, {'?'}, {'?'}},
+      {"utf-16 half a unit at the end",
+       "\xFF\xFE"
+       "a"s,
+       {'?'},
+       {'?'}},
+      {"utf-16 cr, then half a unit", "\xFF\xFE\r\0\n"s, {13, '?'}, {13, '?'}},
+      {"utf-16 mark cut short", "\xFF", {'?'}, {0xFF}},
+      {"utf-16 mark's start, then no mark",
+       "\xFF"
+       "a",
+       {'?', 'a'},
+       {0xFF, 'a'}},
+  };
+  for (const RedirectedCase& c : cases) {
+    EXPECT_EQ(decode(c.bytes, false, console::Charset::utf8), c.utf8_locale) << c.title;
+    EXPECT_EQ(decode(c.bytes, false, console::Charset::cp866), c.cp866_locale) << c.title;
+  }
+}
+
+// The bytes of one line end may come in two reads: the CR waits for the
+// next byte, or for the end of the input, before it is a key.
+TEST(KeyDecoder, PipedCrWaitsForWhatFollows) {
+  for (const bool lf_follows : {true, false}) {
+    KeyDecoder decoder(console::Charset::utf8, false);
+    unsigned char code = 0;
+    decoder.feed('\r');
+    EXPECT_FALSE(decoder.next(&code)) << "the CR came out before what follows it";
+    EXPECT_FALSE(decoder.escape_pending()) << "a held CR needs no timeout";
+    if (lf_follows) {
+      decoder.feed('\n');
+    } else {
+      decoder.end();
+    }
+    ASSERT_TRUE(decoder.next(&code));
+    EXPECT_EQ(code, lf_follows ? 10 : 13);
+    EXPECT_FALSE(decoder.next(&code));
+  }
+}
+
+// On a terminal Enter sends CR alone; CR and a Ctrl-J typed after it are two
+// keys, and a byte-order mark is no mark there.
+TEST(KeyDecoder, TerminalLineEndsAndMarksAreKeys) {
+  EXPECT_EQ(decode("\r\n", true, console::Charset::utf8), (Codes{13, 10}));
+  EXPECT_EQ(decode("\r\n", true, console::Charset::cp866), (Codes{13, 10}));
+  EXPECT_EQ(decode("\xEF\xBB\xBF"
+                   "a",
+                   true, console::Charset::utf8),
+            (Codes{'?', 'a'}));
+  EXPECT_EQ(decode("\xFF\xFE"
+                   "a",
+                   true, console::Charset::cp866),
+            (Codes{0xFF, 0xFE, 'a'}));
 }
 
 TEST(KeyDecoder, Cp866TerminalBytesAreCodes) {
