@@ -2,6 +2,7 @@
 // The no-picture end, end to end: the advice, velk3.bin merged from the
 // unchanged chip pair, and the failures around velk3.bin.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -133,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScratchFolder& f) { fs::create_directory(f / "velk3.bin"); },
                   found_pair("AT29C512", "G512DS1.bin", "G512DS2.bin", 53788) +
                       "Нельзя создать файл <velk3.bin>\n" + kStopLine},
-        Velk3Case{"IsALinkToAFullDisk",
-                  [](const ScratchFolder& f) { fs::create_symlink("/dev/full", f / "velk3.bin"); },
+        Velk3Case{"IsAFifo",
+                  [](const ScratchFolder& f) { ::mkfifo((f / "velk3.bin").c_str(), 0644); },
                   found_pair("AT29C512", "G512DS1.bin", "G512DS2.bin", 53788) +
                       "Нельзя создать файл <velk3.bin>\n" + kStopLine}),
     [](const auto& info) { return std::string(info.param.title); });

@@ -3,6 +3,7 @@
 // the palette dialogues, the summary, and every byte of the new chip images
 // and of velk3.bin.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -327,9 +328,9 @@ TEST(NewChipImages, Ds2NotCreatableLeavesTheFolderAsItWas) {
 
 // A new chip image must be a file: a link to a device (here /dev/full, a
 // disk that is always full) is refused before anything is written.
-TEST(NewChipImages, ALinkToADeviceCannotBeCreated) {
+TEST(NewChipImages, AFifoCannotBeCreated) {
   Board board(kAt29c010, {4});
-  fs::create_symlink("/dev/full", board.folder() / "G010DS22.bin");
+  ::mkfifo((board.folder() / "G010DS22.bin").c_str(), 0644);
   const auto before = board.folder().snapshot();
   const RunResult r = run_velk3ris(board.folder().path(), {.input = keys_of(palette_of(4))});
   EXPECT_EQ(r.output, head(kAt29c010, {4}) + "Нельзя создать файл <G010DS22.bin>\n" + kStopLine);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs of a run, end to end: they take their names only when the
-// whole run has succeeded, replacing earlier ones (through a link, the
-// file it leads to); a stop from outside, on pipes as on a terminal,
-// leaves the folder exactly as it was; a killed run's temporaries go with
-// the next run.
+// whole run has succeeded, replacing earlier ones; a stop from outside, on
+// pipes as on a terminal, leaves the folder exactly as it was; a killed
+// run's temporaries go with the next run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,35 +50,26 @@ TEST(Outputs, AFinishedRunReplacesEarlierOutputsAndLeavesNothingElse) {
   EXPECT_EQ(snapshot_differences(before, after), "") << "the run left more than its three outputs";
 }
 
-TEST(Outputs, ALinkToARegularFileKeepsTheLinkAndReplacesTheFile) {
-  Board board(kAt29c512, {});
-  fs::create_directory(board.folder() / "kept");
-  board.folder().write("kept/emulator.bin", "old");
-  fs::create_symlink("kept/emulator.bin", board.folder() / "velk3.bin");
-
-  const RunResult r = run_velk3ris(board.folder().path());
-  ASSERT_EQ(r.status, 0) << r.output;
-
-  EXPECT_TRUE(fs::is_symlink(board.folder() / "velk3.bin"));
-  EXPECT_EQ(fs::read_symlink(board.folder() / "velk3.bin"), "kept/emulator.bin");
-  EXPECT_EQ(board.folder().read("kept/emulator.bin"),
-            interleave(board.folder().read("G512DS2.bin"), board.folder().read("G512DS1.bin")));
-  for (const auto& [name, entry] : board.folder().snapshot()) {
-    EXPECT_EQ(name.find(".velk3ris-"), std::string::npos) << name;
-  }
-}
-
 TEST(Outputs, TheNextRunRemovesTheTemporariesOfAKilledOne) {
-  Board board(kAt29c512, {});
-  // A process number that no process has: above the kernel's largest.
-  board.folder().write(".velk3ris-99999999-velk3.bin.tmp", "cut short");
-  board.folder().write(".velk3ris-99999999-G512DS11.bin.tmp", "cut short");
+  Board board(kAt29c512, {1});
+  // What a run killed in the middle of its commit leaves: a temporary, and
+  // an earlier file moved aside whose name is free (it is put back) or
+  // taken by the new file (it goes).
+  board.folder().write(".velk3ris-00000000deadbeef-velk3.bin.tmp", "cut short");
+  board.folder().write(".velk3ris-00000000deadbeef-G512DS11.bin.old", "an earlier DS1 image");
+  board.folder().write(".velk3ris-00000000deadbeef-G512DS22.bin.old", "an earlier DS2 image");
+  board.folder().write("G512DS22.bin", "the DS2 image that replaced it");
   board.folder().write(".velk3ris-notes.txt", "not the program's");
-  const RunResult r = run_velk3ris(board.folder().path());
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_FALSE(board.folder().exists(".velk3ris-99999999-velk3.bin.tmp"));
-  EXPECT_FALSE(board.folder().exists(".velk3ris-99999999-G512DS11.bin.tmp"));
-  EXPECT_TRUE(board.folder().exists(".velk3ris-notes.txt"));
+  const RunResult r = run_velk3ris(board.folder().path(), {.input = "n"});
+  ASSERT_EQ(r.status, 1) << r.output;
+  const std::map<std::string, std::string> expected = {
+      {".velk3ris-notes.txt", "file:not the program's"},
+      {"G512DS1.bin", "file:" + board.folder().read("G512DS1.bin")},
+      {"G512DS2.bin", "file:" + board.folder().read("G512DS2.bin")},
+      {"G512DS11.bin", "file:an earlier DS1 image"},
+      {"G512DS22.bin", "file:the DS2 image that replaced it"},
+      {"ris1.bin", "file:" + board.picture(1)}};
+  EXPECT_EQ(snapshot_differences(expected, board.folder().snapshot()), "");
 }
 
 // Stops that come from the run itself, each in a folder without outputs and

@@ -407,7 +407,9 @@ TEST_P(Errors, EndClearlyWithNoOutputFile) {
   }
   for (const auto& entry : fs::directory_iterator(folder.path())) {
     if (!entry.is_regular_file()) continue;  // what a case put there itself
-    EXPECT_EQ(entry.path().string().find(".velk3img-new"), std::string::npos);
+    // No temporary and no lock file left behind.
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".velk3ris"))
+        << entry.path().filename();
   }
 }
 
@@ -451,7 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ImportWhereTheSystemRefuses",
                   [](const ScratchFolder& f) {
                     f.write("p.png", source_png());
-                    fs::create_directory(f / "ris1.bin.velk3img-new");
+                    // The folder's lock file cannot be made.
+                    fs::create_directory(f / ".velk3ris.lock");
                   },
                   {"import", "p.png"},
                   1,

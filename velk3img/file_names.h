@@ -10,14 +10,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "files/file_identity.h"
 
 namespace velk::img {
 
 std::filesystem::path path_of(const std::string& name);
 std::string name_of(const std::filesystem::path& path);
 
-// std::fopen of the file that `name` names.
+// std::fopen of the file that `name` names. A file opened for reading is
+// noted as one the command reads (files_read).
 std::FILE* open_file(const std::string& name, const char* mode);
+
+// The files this run of velk3img has opened for reading, which none of its
+// outputs may ever replace.
+const std::vector<velk::FileIdentity>& files_read();
 
 }  // namespace velk::img
 

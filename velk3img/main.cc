@@ -23,6 +23,7 @@
 #include "image_decode.h"
 #include "image_import.h"
 #include "key_file.h"
+#include "files/stop_guard.h"
 #include "output_files.h"
 #include "palette_file.h"
 #include "picture_import.h"
@@ -417,6 +418,8 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stop from outside while the outputs are written leaves no temporary.
+  velk::remove_temporaries_on_stops();
   const StandardStreams streams;
   const Speaker say{user_language()};
   try {

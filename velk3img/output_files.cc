@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output_files.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "file_names.h"
+#include "files/file_system.h"
+#include "files/folder_lock.h"
+#include "files/output_file.h"
 
 namespace velk::img {
 namespace {
@@ -20,53 +24,61 @@ std::string reason(const std::string& name, int error_number) {
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
     return "cannot be written: there is no folder " + name_of(folder);
   }
+  const file_system::Entry entry = file_system::look_at(name);
+  if (is_one_of(entry.identity, files_read())) {
+    return "cannot be written: it is a file this command reads";
+  }
+  if (entry.kind == file_system::EntryKind::other) {
+    return "cannot be written: something other than a file stands there";
+  }
   return std::string("cannot be written: ") + std::strerror(error_number);
-}
-
-bool remove_file(const std::string& name) {
-  std::error_code ec;
-  return fs::remove(path_of(name), ec);
 }
 
 }  // namespace
 
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  std::string* error) {
-  std::vector<std::string> written;
-  auto give_up = [&](const std::string& name, const std::string& why) {
-    for (const std::string& temp : written) (void)remove_file(temp);
-    *error = name + ": " + why;
-    return false;
-  };
-  for (const auto& [name, bytes] : files) {
-    const std::string temp = name + ".velk3img-new";
+  // Each folder written in is locked, in one order, for the whole write.
+  std::vector<std::string> folders;
+  for (const auto& file : files) folders.push_back(file_system::folder_of(file.first));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  std::vector<std::unique_ptr<FolderLock>> locks;
+  for (const std::string& folder : folders) {
+    locks.push_back(std::make_unique<FolderLock>());
     errno = 0;
-    std::FILE* out = open_file(temp, "wb");
-    if (out == nullptr) return give_up(name, reason(name, errno));
-    written.push_back(temp);
-    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    int write_error = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (closed && complete) continue;
-    if (!closed) write_error = errno;
-    return give_up(name, reason(name, write_error));
-  }
-  // Only when every file can take its name does any of them take it.
-  for (const auto& file : files) {
-    std::error_code ec;
-    const auto st = fs::symlink_status(path_of(file.first), ec);
-    if (fs::exists(st) && !fs::is_regular_file(st)) {
-      return give_up(file.first, "cannot be written: something other than a file stands there");
-    }
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::error_code ec;
-    fs::rename(path_of(written[i]), path_of(files[i].first), ec);
-    if (ec) {
-      for (std::size_t j = i; j < written.size(); ++j) (void)remove_file(written[j]);
-      *error = files[i].first + ": cannot be written: " + ec.message();
+    if (!locks.back()->take(folder)) {
+      const int why = errno;
+      const auto first = std::find_if(files.begin(), files.end(), [&](const auto& file) {
+        return file_system::folder_of(file.first) == folder;
+      });
+      *error = first->first + ": " +
+               (locks.back()->busy() ? "cannot be written: another program is writing in its folder"
+                                     : reason(first->first, why));
       return false;
     }
+  }
+  std::vector<std::unique_ptr<OutputFile>> outputs;
+  for (const auto& [name, bytes] : files) {
+    outputs.push_back(std::make_unique<OutputFile>());
+    OutputFile& out = *outputs.back();
+    errno = 0;
+    if (!out.create(name, files_read())) {
+      *error = name + ": " + reason(name, errno);
+      return false;
+    }
+    out.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (!out.close()) {
+      *error = name + ": " + reason(name, errno);
+      return false;
+    }
+  }
+  std::vector<OutputFile*> all;
+  for (const auto& out : outputs) all.push_back(out.get());
+  errno = 0;
+  if (const OutputFile* failed = commit_all(all, files_read())) {
+    *error = std::string(failed->name()) + ": " + reason(failed->name(), errno);
+    return false;
   }
   return true;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing a command's output files so that none is ever left half written:
-// each goes to a temporary file beside its place, and only when all are
-// complete do they take their names.
+// Writing a command's output files so that none is ever left half written,
+// as velk3ris writes its own (files/output_file.h): each goes to a hidden
+// temporary beside its place, and only when all are complete do they take
+// their names, all or none. A name that is a link is replaced, never what
+// it leads to; a name that stands for a file the command has read is never
+// written; one run at a time writes in a folder.
 #ifndef VELK3IMG_OUTPUT_FILES_H_
 #define VELK3IMG_OUTPUT_FILES_H_
 
@@ -12,8 +15,7 @@
 namespace velk::img {
 
 // false, with *error naming the file, if any of them could not be written
-// or cannot take its name (a directory stands there); then none of them
-// has changed.
+// or cannot take its name; then none of them has changed.
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
 
 }  // namespace velk::img

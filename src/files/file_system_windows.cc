@@ -21,11 +21,24 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "files/file_system.h"
 
 namespace velk::file_system {
 namespace {
+
+// Paths come as UTF-8 (velk3ris's names are ASCII; velk3img's may hold any
+// letters) and go to the system as UTF-16.
+std::wstring wide(const std::string& path) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                    nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(), n);
+  }
+  return text;
+}
 
 constexpr int kRetries = 10;
 constexpr int kRetryMs = 100;
@@ -37,7 +50,7 @@ bool held_by_another_program(DWORD error) {
 
 // Opens the entry itself (a link not followed) with `access`.
 HANDLE open_entry(const std::string& path, DWORD access) {
-  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING,
                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -58,7 +71,7 @@ std::string folder_of(const std::string& path) {
 
 Entry look_at(const std::string& path) {
   Entry entry;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     entry.unknown = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
@@ -97,7 +110,7 @@ bool may_replace(const std::string& path, const Entry& entry) {
 }
 
 int create_new(const std::string& path) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE,
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -111,7 +124,7 @@ int create_new(const std::string& path) {
 }
 
 int open_emptied(const std::string& path) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE,
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                TRUNCATE_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return -1;
@@ -136,28 +149,33 @@ bool flush_to_disk(int fd) { return ::_commit(fd) == 0; }
 bool close_file(int fd) { return ::_close(fd) == 0; }
 
 void unhide(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    (void)SetFileAttributesA(path.c_str(), (attributes & ~FILE_ATTRIBUTE_HIDDEN) |
+    (void)SetFileAttributesW(wide(path).c_str(), (attributes & ~FILE_ATTRIBUTE_HIDDEN) |
                                                FILE_ATTRIBUTE_ARCHIVE);
   }
 }
 
 bool move(const std::string& from, const std::string& to) {
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
     if (!held_by_another_program(GetLastError()) || attempt == kRetries) return false;
     Sleep(kRetryMs);
   }
 }
 
-void remove_entry(const char* path) { (void)DeleteFileA(path); }
+// On the control handler's thread too: converted on the stack.
+void remove_entry(const char* path) {
+  wchar_t name[MAX_PATH * 4];
+  const int n = MultiByteToWideChar(CP_UTF8, 0, path, -1, name, MAX_PATH * 4);
+  if (n > 0) (void)DeleteFileW(name);
+}
 
 // MOVEFILE_WRITE_THROUGH makes only a move between volumes durable; a
 // rename within one folder is made so by flushing the folder itself.
 void flush_folder(const std::string& folder) {
   const std::string path = folder.empty() ? std::string(".") : folder;
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
@@ -184,7 +202,7 @@ std::uint64_t random_bits() {
 void sleep_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 LockResult try_lock(const std::string& path, LockHandle* lock) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                                nullptr);
   if (h == INVALID_HANDLE_VALUE) {

@@ -23,15 +23,25 @@ bool is_dot_or_dot_dot(const char* name) {
 
 #if defined(_WIN32)
 
+// Names as UTF-8, as the writers take them.
 std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  const std::string pattern = folder + "*";
+  const int n = MultiByteToWideChar(CP_UTF8, 0, pattern.c_str(), -1, nullptr, 0);
+  if (n <= 0) return names;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, pattern.c_str(), -1, wide.data(), n);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    const char* name = found.cFileName;
-    if (!is_dot_or_dot_dot(name)) names.emplace_back(name);
-  } while (FindNextFileA(search, &found) != 0);
+    char name[MAX_PATH * 4];
+    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr,
+                            nullptr) > 0 &&
+        !is_dot_or_dot_dot(name)) {
+      names.emplace_back(name);
+    }
+  } while (FindNextFileW(search, &found) != 0);
   FindClose(search);
   return names;
 }

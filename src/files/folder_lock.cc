@@ -14,6 +14,7 @@ constexpr int kPollMs = 50;
 
 bool FolderLock::take(const std::string& folder, int wait_ms) {
   release();
+  busy_ = false;
   path_ = folder + kLockName;
   for (int waited = 0;; waited += kPollMs) {
     file_system::LockResult result;
@@ -34,7 +35,10 @@ bool FolderLock::take(const std::string& folder, int wait_ms) {
       case file_system::LockResult::held_by_another:
         break;
     }
-    if (waited >= wait_ms) return false;
+    if (waited >= wait_ms) {
+      busy_ = true;
+      return false;
+    }
     file_system::sleep_ms(kPollMs);
   }
 }

@@ -35,6 +35,10 @@ class FolderLock {
   // Whether a lock is held (false after take() on a file system without locks).
   bool held() const { return handle_.handle >= 0; }
 
+  // After a take() that failed: whether another run held the lock (rather
+  // than the lock file being impossible to make; errno then says why).
+  bool busy() const { return busy_; }
+
   // Gives it up and removes the lock file. Doing so twice does nothing.
   void release();
 
@@ -42,6 +46,7 @@ class FolderLock {
   std::string path_;
   file_system::LockHandle handle_;
   int registered_ = -1;  // the lock file in the stop handler's table
+  bool busy_ = false;
 };
 
 }  // namespace velk

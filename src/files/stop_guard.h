@@ -34,6 +34,12 @@ class StopsHeld {
 // handler cannot run during a change, and this does nothing.)
 void hold_changes_for_good();
 
+// For a program without a console layer of its own (velk3img): on a stop
+// from outside (the signals below on POSIX; Ctrl-C, Ctrl-Break, the window
+// closed, logoff or shutdown on Windows) the temporaries in the table are
+// removed, then the stop takes its usual course.
+void remove_temporaries_on_stops();
+
 #if !defined(_WIN32)
 // The signals that end the program by default and that a run catches to
 // clean up before it ends: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,

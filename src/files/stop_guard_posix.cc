@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/stop_guard.h"
+#include "files/temporary_files.h"
 
 namespace velk {
 namespace {
@@ -37,5 +38,32 @@ StopsHeld::~StopsHeld() {
 }
 
 void hold_changes_for_good() {}
+
+namespace {
+
+extern "C" void on_stop(int sig) {
+  remove_temporaries_on_stop();
+  (void)signal(sig, SIG_DFL);
+  sigset_t raised;
+  sigemptyset(&raised);
+  sigaddset(&raised, sig);
+  (void)sigprocmask(SIG_UNBLOCK, &raised, nullptr);
+  (void)raise(sig);
+}
+
+}  // namespace
+
+void remove_temporaries_on_stops() {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kStopSignals) {
+    // A signal ignored when the program was started stays ignored.
+    struct sigaction found {};
+    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    (void)sigaction(sig, &action, nullptr);
+  }
+}
 
 }  // namespace velk

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "files/stop_guard.h"
+#include "files/temporary_files.h"
 
 namespace velk {
 namespace {
@@ -16,5 +17,17 @@ StopsHeld::StopsHeld() { AcquireSRWLockExclusive(&changes); }
 StopsHeld::~StopsHeld() { ReleaseSRWLockExclusive(&changes); }
 
 void hold_changes_for_good() { AcquireSRWLockExclusive(&changes); }
+
+namespace {
+
+// The temporaries go; then the system's own handler ends the process.
+BOOL WINAPI on_control_event(DWORD) {
+  remove_temporaries_on_stop();
+  return FALSE;
+}
+
+}  // namespace
+
+void remove_temporaries_on_stops() { SetConsoleCtrlHandler(on_control_event, TRUE); }
 
 }  // namespace velk
