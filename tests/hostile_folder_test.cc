@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 const char* const kOutputs[] = {"G512DS11.bin", "G512DS22.bin", "velk3.bin"};
 const std::string kKeys = "y" + keys_of(palette_of(1));
-const std::string kHead = kBanner + found_pair("AT29C512", "G512DS1.bin", "G512DS2.bin", 53788) +
-                          found_picture(1);
+const std::string kHead =
+    kBanner + found_pair("AT29C512", "G512DS1.bin", "G512DS2.bin", 53788) + found_picture(1);
 const std::string kQuestion = "\nПроизвести замену рисунка 1 <Y/N>? ";
 
 std::string cannot_create(const std::string& name) {
@@ -103,68 +103,68 @@ TEST_P(HostileFolder, NothingButTheNamesGivenIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileFolder,
-    ::testing::Values(
-        HostileCase{"Ds11LinksToAFileOutside",
-                    [](const ScratchFolder& f, const ScratchFolder& o) {
-                      link(f, "G512DS11.bin", o / "notes.txt");
-                    }},
-        HostileCase{"Ds22IsADanglingLinkOutOfTheFolder",
-                    [](const ScratchFolder& f, const ScratchFolder& o) {
-                      link(f, "G512DS22.bin", o / ".bashrc");
-                    }},
-        HostileCase{"Velk3LinksToAFullDisk",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      link(f, "velk3.bin", "/dev/full");
-                    }},
-        HostileCase{"Ds11LinksToTheDs1Source",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      link(f, "G512DS11.bin", "G512DS1.bin");
-                    }},
-        HostileCase{"Velk3LinksToThePicture",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      link(f, "velk3.bin", "ris1.bin");
-                    }},
-        HostileCase{"Ds22LinksToDs11",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      link(f, "G512DS22.bin", "G512DS11.bin");
-                    }},
-        HostileCase{"AllOutputsLinkToOneFileOutside",
-                    [](const ScratchFolder& f, const ScratchFolder& o) {
-                      for (const char* name : kOutputs) link(f, name, o / "notes.txt");
-                    }},
-        HostileCase{"Ds11IsAHardLinkOfTheDs1Source",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      hard_link(f, "G512DS11.bin", "G512DS1.bin");
-                    },
-                    kQuestion + cannot_create("G512DS11.bin")},
-        HostileCase{"Ds22IsAHardLinkOfTheDs2Source",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      hard_link(f, "G512DS22.bin", "G512DS2.bin");
-                    },
-                    kQuestion + cannot_create("G512DS22.bin")},
-        HostileCase{"Velk3IsAHardLinkOfThePicture",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      hard_link(f, "velk3.bin", "ris1.bin");
-                    },
-                    kHead + cannot_create("velk3.bin")},
-        // The source is a link to the output's name: replacing that file
-        // would change the source.
-        HostileCase{"Ds1SourceLinksToDs11",
-                    [](const ScratchFolder& f, const ScratchFolder&) {
-                      fs::rename(f / "G512DS1.bin", f / "G512DS11.bin");
-                      fs::create_symlink("G512DS11.bin", f / "G512DS1.bin");
-                    },
-                    kQuestion + cannot_create("G512DS11.bin")},
-        HostileCase{"LockFileLinksToAFileOutside",
-                    [](const ScratchFolder& f, const ScratchFolder& o) {
-                      link(f, ".velk3ris.lock", o / "notes.txt");
-                    },
-                    kHead + cannot_create("velk3.bin")},
-        HostileCase{"LockFileIsADanglingLinkOutOfTheFolder",
-                    [](const ScratchFolder& f, const ScratchFolder& o) {
-                      link(f, ".velk3ris.lock", o / "made-by-the-lock");
-                    },
-                    kHead + cannot_create("velk3.bin")}),
+    ::testing::Values(HostileCase{"Ds11LinksToAFileOutside",
+                                  [](const ScratchFolder& f, const ScratchFolder& o) {
+                                    link(f, "G512DS11.bin", o / "notes.txt");
+                                  }},
+                      HostileCase{"Ds22IsADanglingLinkOutOfTheFolder",
+                                  [](const ScratchFolder& f, const ScratchFolder& o) {
+                                    link(f, "G512DS22.bin", o / ".bashrc");
+                                  }},
+                      HostileCase{"Velk3LinksToAFullDisk",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    link(f, "velk3.bin", "/dev/full");
+                                  }},
+                      HostileCase{"Ds11LinksToTheDs1Source",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    link(f, "G512DS11.bin", "G512DS1.bin");
+                                  }},
+                      HostileCase{"Velk3LinksToThePicture",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    link(f, "velk3.bin", "ris1.bin");
+                                  }},
+                      HostileCase{"Ds22LinksToDs11",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    link(f, "G512DS22.bin", "G512DS11.bin");
+                                  }},
+                      HostileCase{"AllOutputsLinkToOneFileOutside",
+                                  [](const ScratchFolder& f, const ScratchFolder& o) {
+                                    for (const char* name : kOutputs)
+                                      link(f, name, o / "notes.txt");
+                                  }},
+                      HostileCase{"Ds11IsAHardLinkOfTheDs1Source",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    hard_link(f, "G512DS11.bin", "G512DS1.bin");
+                                  },
+                                  kQuestion + cannot_create("G512DS11.bin")},
+                      HostileCase{"Ds22IsAHardLinkOfTheDs2Source",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    hard_link(f, "G512DS22.bin", "G512DS2.bin");
+                                  },
+                                  kQuestion + cannot_create("G512DS22.bin")},
+                      HostileCase{"Velk3IsAHardLinkOfThePicture",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    hard_link(f, "velk3.bin", "ris1.bin");
+                                  },
+                                  kHead + cannot_create("velk3.bin")},
+                      // The source is a link to the output's name: replacing that file
+                      // would change the source.
+                      HostileCase{"Ds1SourceLinksToDs11",
+                                  [](const ScratchFolder& f, const ScratchFolder&) {
+                                    fs::rename(f / "G512DS1.bin", f / "G512DS11.bin");
+                                    fs::create_symlink("G512DS11.bin", f / "G512DS1.bin");
+                                  },
+                                  kQuestion + cannot_create("G512DS11.bin")},
+                      HostileCase{"LockFileLinksToAFileOutside",
+                                  [](const ScratchFolder& f, const ScratchFolder& o) {
+                                    link(f, ".velk3ris.lock", o / "notes.txt");
+                                  },
+                                  kHead + cannot_create("velk3.bin")},
+                      HostileCase{"LockFileIsADanglingLinkOutOfTheFolder",
+                                  [](const ScratchFolder& f, const ScratchFolder& o) {
+                                    link(f, ".velk3ris.lock", o / "made-by-the-lock");
+                                  },
+                                  kHead + cannot_create("velk3.bin")}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // A shared folder that keeps users' files apart (the sticky bit, as /tmp),
@@ -187,9 +187,9 @@ TEST(SharedFolder, AnotherUsersOutputStopsTheRunBeforeTheDialogue) {
                                         "--clear-groups"};
     for (const std::string& part : program_command()) command.push_back(part);
     const RunResult r = run_command(command, board.folder().path(), {.input = kKeys});
-    const std::string expected =
-        std::string(taken) == "velk3.bin" ? kHead + cannot_create("velk3.bin")
-                                          : kHead + kQuestion + cannot_create(taken);
+    const std::string expected = std::string(taken) == "velk3.bin"
+                                     ? kHead + cannot_create("velk3.bin")
+                                     : kHead + kQuestion + cannot_create(taken);
     EXPECT_EQ(r.output, expected);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(snapshot_differences(before, board.folder().snapshot()), "");
@@ -260,8 +260,8 @@ TEST(ChangedInput, StopsTheRunAndReplacesNothing) {
     run.send(kKeys.substr(1 + 4 * 3));
     run.close_input();
     EXPECT_EQ(run.wait_exit(), 1) << run.output();
-    EXPECT_TRUE(run.output().ends_with("\nФайл <" + input + "> изменен во время работы программы\n" +
-                                       kStopLine))
+    EXPECT_TRUE(run.output().ends_with("\nФайл <" + input +
+                                       "> изменен во время работы программы\n" + kStopLine))
         << run.output();
     EXPECT_EQ(snapshot_differences(before, board.folder().snapshot()), "");
   }

@@ -191,9 +191,9 @@ TEST(OutputFile, NeverReplacesAnInputByAnyName) {
 TEST(OutputFile, AReplacedFileKeepsItsPermissionsButNeverSetId) {
   ScratchFolder folder;
   folder.write("velk3.bin", "earlier");
-  fs::permissions(folder / "velk3.bin",
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                      fs::perms::set_uid | fs::perms::set_gid);
+  fs::permissions(folder / "velk3.bin", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::set_uid |
+                                            fs::perms::set_gid);
   InFolder in(folder.path());
   OutputFile out;
   ASSERT_TRUE(out.create("velk3.bin"));

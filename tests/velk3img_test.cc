@@ -249,6 +249,27 @@ TEST(Import, SeveralPicturesThenTheKeysIntoVelk3ris) {
 
 // All the files of a command take their names only when all are complete:
 // a broken second picture leaves no file of the first.
+// Output names that are links, in and out of the folder: each is replaced by
+// the new file, and nothing a link led to changes.
+TEST(Import, LinksAtTheOutputNamesAreReplacedNotWrittenThrough) {
+  if (velk3img_is_windows()) GTEST_SKIP() << "symbolic links are made on Linux";
+  ScratchFolder folder, outside;
+  outside.write("notes.txt", "someone's notes");
+  folder.write("p.png", source_png());
+  fs::create_symlink(outside / "notes.txt", folder / "ris1.bin");
+  fs::create_symlink(outside / ".bashrc", folder / "ris1.palette");
+  fs::create_symlink("p.png", folder / "ris1.png");
+  const auto outside_before = outside.snapshot();
+  const RunResult r = velk3img(folder, {"import", "p.png"});
+  ASSERT_EQ(r.status, 0) << r.error_output;
+  EXPECT_EQ(snapshot_differences(outside_before, outside.snapshot()), "");
+  EXPECT_EQ(folder.read("p.png"), source_png());
+  for (const char* name : {"ris1.bin", "ris1.palette", "ris1.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
+  }
+  EXPECT_EQ(folder.read("ris1.bin").size(), 38400u);
+}
+
 TEST(Import, ABrokenPictureAmongSeveralLeavesNoFile) {
   ScratchFolder folder;
   folder.write("a.png", source_png());
@@ -444,6 +465,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ris1.bin", "ris1.palette"},
                   "velk3img: ./ris1.png: cannot be written: something other than a file stands "
                   "there"},
+        // The preview would take the picture's own name: the picture stays.
+        ErrorCase{"ImportOfAPictureNamedAsItsPreview",
+                  [](const ScratchFolder& f) { f.write("ris1.png", source_png()); },
+                  {"import", "ris1.png"},
+                  1,
+                  {"ris1.bin", "ris1.palette"},
+                  "velk3img: ./ris1.png: cannot be written: it is a file this command reads"},
+        ErrorCase{"ExtractOverItsOwnSource",
+                  [](const ScratchFolder& f) {
+                    chip_pair_512(f);
+                    fs::create_hard_link(f / "G512DS1.bin", f / "ris1.bin");
+                  },
+                  {"extract", "G512DS1.bin"},
+                  1,
+                  {"ris1.palette"},
+                  "velk3img: ./ris1.bin: cannot be written: it is a file this command reads"},
         ErrorCase{"ImportIntoAMissingFolder",
                   [](const ScratchFolder& f) { f.write("p.png", source_png()); },
                   {"import", "p.png", "-o", "out"},

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "file_names.h"
 #include "firmware/code_page.h"
@@ -32,14 +31,20 @@ std::optional<std::string> read_file(const std::string& path, std::string* error
     return std::nullopt;
   }
   errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Through open_file, which notes it as a file no output may replace.
+  std::FILE* in = open_file(path, "rb");
+  if (in == nullptr) {
     *error = path + ": cannot be read: " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    *error = path + ": cannot be read: " + std::strerror(errno);
+  std::string bytes;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+  const bool failed = std::ferror(in) != 0;
+  const int why = errno;
+  std::fclose(in);
+  if (failed) {
+    *error = path + ": cannot be read: " + std::strerror(why);
     return std::nullopt;
   }
   return bytes;

@@ -2,9 +2,9 @@
 #include "image_decode.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "file_names.h"
 #include "gif_decode.h"
@@ -50,11 +50,14 @@ std::optional<std::string> read_picture_file(const std::string& path, std::strin
     return std::nullopt;
   }
   errno = 0;
-  std::ifstream in(file, std::ios::binary);
+  // Through open_file, which notes it as a file no output may replace.
+  std::FILE* in = open_file(path, "rb");
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (!in || in.gcount() != static_cast<std::streamsize>(size)) {
-    *error = std::string("cannot be read: ") + std::strerror(errno);
+  const std::size_t got = in == nullptr ? 0 : std::fread(bytes.data(), 1, bytes.size(), in);
+  const int why = errno;
+  if (in != nullptr) std::fclose(in);
+  if (got != bytes.size()) {
+    *error = std::string("cannot be read: ") + std::strerror(why);
     return std::nullopt;
   }
   return bytes;

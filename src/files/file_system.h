@@ -24,8 +24,8 @@ enum class EntryKind { absent, regular, link, other };
 
 struct Entry {
   EntryKind kind = EntryKind::absent;
-  FileIdentity identity;  // of the entry itself: a link's own
-  bool unknown = false;   // it could not be looked at (no permission, an I/O error)
+  FileIdentity identity;    // of the entry itself: a link's own
+  bool unknown = false;     // it could not be looked at (no permission, an I/O error)
   std::uint32_t mode = 0;   // POSIX permission bits; 0 on Windows
   std::uint64_t owner = 0;  // POSIX user number
 };

@@ -14,10 +14,10 @@
 // it, and the file goes with the handle, however the process ends.
 // rand_s, the C runtime's door to the system's generator, wants this first.
 #define _CRT_RAND_S
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,8 +31,8 @@ namespace {
 // Paths come as UTF-8 (velk3ris's names are ASCII; velk3img's may hold any
 // letters) and go to the system as UTF-16.
 std::wstring wide(const std::string& path) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0) {
     MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(), n);
@@ -50,8 +50,8 @@ bool held_by_another_program(DWORD error) {
 
 // Opens the entry itself (a link not followed) with `access`.
 HANDLE open_entry(const std::string& path, DWORD access) {
-  return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING,
+  return CreateFileW(wide(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -151,8 +151,8 @@ bool close_file(int fd) { return ::_close(fd) == 0; }
 void unhide(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    (void)SetFileAttributesW(wide(path).c_str(), (attributes & ~FILE_ATTRIBUTE_HIDDEN) |
-                                               FILE_ATTRIBUTE_ARCHIVE);
+    (void)SetFileAttributesW(wide(path).c_str(),
+                             (attributes & ~FILE_ATTRIBUTE_HIDDEN) | FILE_ATTRIBUTE_ARCHIVE);
   }
 }
 
@@ -192,7 +192,8 @@ bool process_exists(long pid) {
 
 std::uint64_t random_bits() {
   unsigned int low = 0, high = 0;
-  if (rand_s(&low) == 0 && rand_s(&high) == 0) return (static_cast<std::uint64_t>(high) << 32) | low;
+  if (rand_s(&low) == 0 && rand_s(&high) == 0)
+    return (static_cast<std::uint64_t>(high) << 32) | low;
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
   return static_cast<std::uint64_t>(now.QuadPart) ^
@@ -202,9 +203,9 @@ std::uint64_t random_bits() {
 void sleep_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 LockResult try_lock(const std::string& path, LockHandle* lock) {
-  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                               nullptr);
+  const HANDLE h =
+      CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED

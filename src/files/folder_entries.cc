@@ -36,8 +36,8 @@ std::vector<std::string> folder_entries(const std::string& folder) {
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     char name[MAX_PATH * 4];
-    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr,
-                            nullptr) > 0 &&
+    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr) >
+            0 &&
         !is_dot_or_dot_dot(name)) {
       names.emplace_back(name);
     }

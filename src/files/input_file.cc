@@ -110,8 +110,7 @@ bool InputFile::unchanged_since_read() const {
   if (!now.open(path_.c_str(), unused) || !(now.identity() == identity_)) return false;
   // One byte more than was read shows a file that grew.
   std::string again(read_.size() + 1, '\0');
-  const std::size_t got =
-      now.read({reinterpret_cast<std::uint8_t*>(again.data()), again.size()});
+  const std::size_t got = now.read({reinterpret_cast<std::uint8_t*>(again.data()), again.size()});
   return got == read_.size() && again.compare(0, got, read_) == 0;
 }
 

@@ -18,8 +18,7 @@ namespace sys = file_system;
 // Whether `name` can take a new file: nothing there, a regular file or a
 // link this process may replace, and none of the inputs. The name is
 // looked at once; *found is what stands there.
-bool replaceable(const std::string& name, std::span<const FileIdentity> inputs,
-                 sys::Entry* found) {
+bool replaceable(const std::string& name, std::span<const FileIdentity> inputs, sys::Entry* found) {
   *found = sys::look_at(name);
   if (is_one_of(found->identity, inputs)) return false;
   return sys::may_replace(name, *found);
