@@ -9,8 +9,6 @@
 namespace velk {
 namespace {
 
-using namespace std::string_literals;
-
 using Codes = std::vector<int>;
 
 // Feeds `bytes`; a '|' in `pauses` at position i means the escape timeout
@@ -34,6 +32,16 @@ Codes decode(const std::string& bytes, bool terminal, console::Charset charset,
   decoder.end();
   drain();
   return codes;
+}
+
+// Text as UTF-16 little-endian with its byte-order mark.
+std::string utf16le(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
 }
 
 struct Case {
@@ -164,33 +172,24 @@ TEST(KeyDecoder, PipedLineEndsAndByteOrderMarks) {
        {'?', 'a'},
        {0xEF, 'a'}},
       {"utf-8 mark later is a character", "a\xEF\xBB\xBF", {'a', '?'}, {'a', 0xEF, 0xBB, 0xBF}},
-      {"utf-16 mark", "\xFF\xFEB\x04\r\0\n\0"s, {226, 10}, {226, 10}},
-      {"utf-16 lone cr", "\xFF\xFEy\0\r\0"s, {'y', 13}, {'y', 13}},
-      {"utf-16 cr lf cr", "\xFF\xFE\r\0\n\0\r\0"s, {10, 13}, {10, 13}},
-      {"utf-16 zhe, whose low byte is the digit 6",
-       "\xFF\xFE"
-       "6\x04"
-       "1\0"s,
-       {0xA6, '1'},
-       {0xA6, '1'}},
-      {"utf-16 surrogate pair",
-       "\xFF\xFE\x3D\xD8\x00\xDE"
-       "a\0"s,
-       {'?', 'a'},
-       {'?', 'a'}},
+      {"utf-16 mark", utf16le(u"т\r\n"), {226, 10}, {226, 10}},
+      {"utf-16 lone cr", utf16le(u"y\r"), {'y', 13}, {'y', 13}},
+      {"utf-16 cr lf cr", utf16le(u"\r\n\r"), {10, 13}, {10, 13}},
+      {"utf-16 zhe, whose low byte is the digit 6", utf16le(u"ж1"), {0xA6, '1'}, {0xA6, '1'}},
+      {"utf-16 surrogate pair", utf16le(u"\U0001F600a"), {'?', 'a'}, {'?', 'a'}},
       {"utf-16 lone high half",
-       "\xFF\xFE\x3D\xD8"
-       "a\0"s,
+       utf16le(u"\xD83D"
+               u"a"),
        {'?', 'a'},
        {'?', 'a'}},
-      {"utf-16 lone low half", "\xFF\xFE\x00\xDE"s, {'?'}, {'?'}},
-      {"utf-16 high half at the end", "\xFF\xFE\x3D\xD8"s, {'?'}, {'?'}},
-      {"utf-16 half a unit at the end",
-       "\xFF\xFE"
-       "a"s,
-       {'?'},
-       {'?'}},
-      {"utf-16 cr, then half a unit", "\xFF\xFE\r\0\n"s, {13, '?'}, {13, '?'}},
+      {"utf-16 lone low half",
+       utf16le(u"\xDE00"
+               u"a"),
+       {'?', 'a'},
+       {'?', 'a'}},
+      {"utf-16 high half at the end", utf16le(u"\xD83D"), {'?'}, {'?'}},
+      {"utf-16 half a unit at the end", utf16le(u"") + "a", {'?'}, {'?'}},
+      {"utf-16 cr, then half a unit", utf16le(u"\r") + "\n", {13, '?'}, {13, '?'}},
       {"utf-16 mark cut short", "\xFF", {'?'}, {0xFF}},
       {"utf-16 mark's start, then no mark",
        "\xFF"

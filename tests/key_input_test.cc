@@ -78,6 +78,27 @@ TEST(Terminal, ExtendedKeyAnswersYesAndItsSecondCodeGoesToGroup1) {
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
+// A paste that runs on past the last group: what the program did not read
+// must not reach the shell, which would run it as a command. The paste is
+// longer than the program takes in one read, so that some of it is still in
+// the terminal when the dialogue ends.
+TEST(Terminal, KeysPastedPastTheEndOfTheDialogueAreDiscarded) {
+  Board board(kAt29c512, {1});
+  PtySession pty(board.folder().path(), kUtf8);
+  ASSERT_TRUE(pty.wait_for(kQuestion));
+  pty.send("y");
+  ASSERT_TRUE(pty.wait_for("Группа 1 = "));
+  for (int g = 1; g <= 15; ++g) pty.send("abcd");
+  ASSERT_TRUE(pty.wait_for("Группа 16 = "));
+  std::string paste = "0123";
+  for (int i = 0; i < 100; ++i) paste += "echo PASTED\r";
+  pty.send(paste);
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(board.written_word(1, 15), 0x0123);
+  EXPECT_EQ(pty.unread_input(), "");
+  EXPECT_TRUE(same_settings(pty.settings(), pty.settings_before()));
+}
+
 TEST(Terminal, Utf8TeAnswersNoAndTheTerminalIsRestored) {
   Board board(kAt29c512, {1});
   PtySession pty(board.folder().path(), kUtf8);

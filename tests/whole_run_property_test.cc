@@ -102,8 +102,12 @@ TEST(WholeRunProperty, RandomRunsEndAsTheModelSaysAndTouchOnlyTheirSlots) {
     const std::size_t count = rng() % 5 == 0 ? rng() % (needed + 1) : needed + rng() % 40;
     for (std::size_t i = 0; i < count; ++i) {
       const Key key = random_key(rng);
+      if (key.code == 10 && !input.empty() && input.back() == '\r') {
+        codes.back() = 10;  // piped in, CR LF is one line end: the single code 10
+      } else {
+        codes.push_back(key.code);
+      }
       input += key.bytes;
-      codes.push_back(key.code);
     }
 
     const auto before = board.folder().snapshot();

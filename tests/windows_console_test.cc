@@ -400,11 +400,17 @@ TEST_P(AnswersFiles, EveryCharacterIsOneKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, AnswersFiles,
-    ::testing::Values(AnswersCase{"Utf8WithBom", "\xEF\xBB\xBFт", std::nullopt},
-                      AnswersCase{"Utf16LeAnswersNo", utf16le(u"т"), std::nullopt},
-                      // ж is U+0436: read byte by byte its 36 would be the digit 6.
-                      AnswersCase{"Utf16LeDialogue", utf16le(u"yж1234" + std::u16string(60, u'0')),
-                                  0x1234}),
+    ::testing::Values(
+        AnswersCase{"Utf8WithBom", "\xEF\xBB\xBFт", std::nullopt},
+        AnswersCase{"Utf16LeAnswersNo", utf16le(u"т"), std::nullopt},
+        // ж is U+0436: read byte by byte its 36 would be the digit 6.
+        AnswersCase{"Utf16LeDialogue", utf16le(u"yж1234" + std::u16string(60, u'0')), 0x1234},
+        // Lines ended by CR LF (Notepad, Windows PowerShell 5.1's pipes): one
+        // line end, no key; as two keys the CR would end group 1 with zeros.
+        AnswersCase{"Utf8WithBomCrLf", "\xEF\xBB\xBFy\r\n1234\r\n" + kZeroGroups, 0x1234},
+        AnswersCase{"Utf16LeCrLf", utf16le(u"y\r\n1234\r\n" + std::u16string(60, u'0') + u"\r\n"),
+                    0x1234},
+        AnswersCase{"Utf16LeLoneCrIsEnter", utf16le(u"y\r1" + std::u16string(59, u'0')), 0x0000}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // A double-byte code page: Ｂ is 82 61 in code page 932, and its second byte
@@ -419,6 +425,34 @@ TEST(AnswersFiles, DoubleByteCodePageKeepsCharactersWhole) {
   const Redirected r = run_redirected(board.folder().path(), 932, 866, encode(text, "CP932"));
   EXPECT_EQ(r.exit_code, 0U) << from_cp866(r.output);
   EXPECT_EQ(board.written_word(1, 0), 0x1234);
+}
+
+// CR LF is one line end in every input code page, through both ways the
+// bytes are decoded: code page 866 byte for byte, and the system's
+// conversion for the others. The first line end's CR is the last byte of the
+// program's first 256-byte read, its LF the first of the next.
+TEST(AnswersFiles, CrLfIsOneLineEndInEveryInputCodePage) {
+  SKIP_UNLESS_WINDOWS_PROGRAM();
+  const struct {
+    int code_page;
+    const char* iconv_name;
+  } code_pages[] = {{866, "CP866"}, {65001, "UTF-8"}, {1251, "CP1251"}, {932, "CP932"}};
+  for (const auto& cp : code_pages) {
+    SCOPED_TRACE(cp.code_page);
+    Board board(kAt29c512, {1});
+    std::string first_line = "yж";  // ж: a refused key, of one or two bytes
+    while (encode(first_line + "\r", cp.iconv_name).size() < 256) first_line += ' ';
+    ASSERT_EQ(encode(first_line + "\r", cp.iconv_name).size(), 256U);
+    std::string text = first_line + "\r\n";
+    const std::string keys = keys_of(palette_of(1));
+    for (int g = 0; g < 16; ++g) text += keys.substr(g * 4, 4) + "\r\n";
+    const Redirected r =
+        run_redirected(board.folder().path(), cp.code_page, 866, encode(text, cp.iconv_name));
+    EXPECT_EQ(r.exit_code, 0U) << from_cp866(r.output);
+    for (int g = 0; g < 16; ++g) {
+      EXPECT_EQ(board.written_word(1, g), palette_of(1)[g]) << "group " << g + 1;
+    }
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ std::optional<std::string> read_file(const std::string& path, std::string* error
   for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
   const bool failed = std::ferror(in) != 0;
   const int why = errno;
-  std::fclose(in);
+  (void)std::fclose(in);
   if (failed) {
     *error = path + ": cannot be read: " + std::strerror(why);
     return std::nullopt;

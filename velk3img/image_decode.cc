@@ -55,7 +55,7 @@ std::optional<std::string> read_picture_file(const std::string& path, std::strin
   std::string bytes(static_cast<std::size_t>(size), '\0');
   const std::size_t got = in == nullptr ? 0 : std::fread(bytes.data(), 1, bytes.size(), in);
   const int why = errno;
-  if (in != nullptr) std::fclose(in);
+  if (in != nullptr) (void)std::fclose(in);
   if (got != bytes.size()) {
     *error = std::string("cannot be read: ") + std::strerror(why);
     return std::nullopt;

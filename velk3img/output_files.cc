@@ -39,8 +39,9 @@ std::string reason(const std::string& name, int error_number) {
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  std::string* error) {
   // Each folder written in is locked, in one order, for the whole write.
-  std::vector<std::string> folders;
-  for (const auto& file : files) folders.push_back(file_system::folder_of(file.first));
+  std::vector<std::string> folders(files.size());
+  std::transform(files.begin(), files.end(), folders.begin(),
+                 [](const auto& file) { return file_system::folder_of(file.first); });
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
   std::vector<std::unique_ptr<FolderLock>> locks;
@@ -73,8 +74,9 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
       return false;
     }
   }
-  std::vector<OutputFile*> all;
-  for (const auto& out : outputs) all.push_back(out.get());
+  std::vector<OutputFile*> all(outputs.size());
+  std::transform(outputs.begin(), outputs.end(), all.begin(),
+                 [](const auto& out) { return out.get(); });
   errno = 0;
   if (const OutputFile* failed = commit_all(all, files_read())) {
     *error = std::string(failed->name()) + ": " + reason(failed->name(), errno);

@@ -136,8 +136,8 @@ void KeyDecoder::mark_byte(unsigned char byte) {
   mark_[mark_size_++] = byte;
   bool utf8 = true, utf16 = mark_size_ <= sizeof kUtf16Mark;
   for (std::uint8_t i = 0; i < mark_size_; ++i) {
-    utf8 = utf8 && mark_[i] == kUtf8Mark[i];
-    utf16 = utf16 && mark_[i] == kUtf16Mark[i];
+    utf8 = utf8 && i < sizeof kUtf8Mark && mark_[i] == kUtf8Mark[i];
+    utf16 = utf16 && i < sizeof kUtf16Mark && mark_[i] == kUtf16Mark[i];
   }
   if (utf8 && mark_size_ == sizeof kUtf8Mark) {
     charset_ = console::Charset::utf8;  // whatever the locale says

@@ -7,6 +7,7 @@
 #ifndef VELK_FILES_FILE_IDENTITY_H_
 #define VELK_FILES_FILE_IDENTITY_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -23,10 +24,8 @@ struct FileIdentity {
 };
 
 inline bool is_one_of(const FileIdentity& id, std::span<const FileIdentity> others) {
-  for (const FileIdentity& other : others) {
-    if (id == other) return true;
-  }
-  return false;
+  return std::any_of(others.begin(), others.end(),
+                     [&](const FileIdentity& other) { return id == other; });
 }
 
 }  // namespace velk

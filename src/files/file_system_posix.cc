@@ -73,11 +73,8 @@ bool may_replace(const std::string& path, const Entry& entry) {
   // In a sticky folder only the entry's owner, the folder's owner and root
   // may move an entry.
   const uid_t self = ::geteuid();
-  if ((folder.st_mode & S_ISVTX) != 0 && self != 0 && entry.owner != self &&
-      folder.st_uid != self) {
-    return false;
-  }
-  return true;
+  return (folder.st_mode & S_ISVTX) == 0 || self == 0 || entry.owner == self ||
+         folder.st_uid == self;
 }
 
 int create_new(const std::string& path) {

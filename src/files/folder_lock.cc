@@ -20,7 +20,7 @@ bool FolderLock::take(const std::string& folder, int wait_ms) {
     file_system::LockResult result;
     {
       // Taken and put in the table together, so a stop never leaves the file.
-      StopsHeld held;
+      StopsHeld stops;
       result = file_system::try_lock(path_, &handle_);
       if (result == file_system::LockResult::taken) registered_ = register_temporary(path_);
     }
@@ -45,7 +45,7 @@ bool FolderLock::take(const std::string& folder, int wait_ms) {
 
 void FolderLock::release() {
   if (!held()) return;
-  StopsHeld held;
+  StopsHeld stops;
   file_system::release(path_, &handle_);
   unregister_temporary(registered_);
   registered_ = -1;

@@ -60,7 +60,7 @@ bool OutputFile::create(const std::string& name, std::span<const FileIdentity> i
   sys::Entry earlier;
   if (!replaceable(name, inputs, &earlier)) return false;
   // Made and put in the stop handler's table together.
-  StopsHeld held;
+  StopsHeld stops;
   std::string made;
   int fd = -1;
   for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
@@ -119,7 +119,7 @@ bool OutputFile::close() {
 void OutputFile::discard() {
   (void)close();
   if (!pending()) return;
-  StopsHeld held;
+  StopsHeld stops;
   sys::remove_entry(temporary_.c_str());
   unregister_temporary(registered_);
   registered_ = -1;
@@ -134,14 +134,15 @@ bool OutputFile::replaceable_now(std::span<const FileIdentity> inputs) const {
 
 const OutputFile* commit_all(std::span<OutputFile* const> outputs,
                              std::span<const FileIdentity> inputs) {
-  for (OutputFile* output : outputs) {
-    if (!output->close() || !output->replaceable_now(inputs)) return output;
-  }
-  std::vector<Placement> steps;
-  std::vector<std::string> temporaries;
+  const auto unready = std::find_if(outputs.begin(), outputs.end(), [&](OutputFile* output) {
+    return !output->close() || !output->replaceable_now(inputs);
+  });
+  if (unready != outputs.end()) return *unready;
   const OutputFile* failed = nullptr;
   {
-    StopsHeld held;
+    StopsHeld stops;
+    std::vector<Placement> steps;
+    std::vector<std::string> temporaries;
     // The earlier files aside: a name that cannot be moved (held open by
     // another program, another user's) shows before any new file is in place.
     for (OutputFile* output : outputs) {

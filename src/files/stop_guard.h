@@ -25,7 +25,7 @@ class StopsHeld {
 
  private:
 #if !defined(_WIN32)
-  unsigned long saved_[16];  // the signal mask found, as a sigset_t
+  unsigned long saved_[16] = {};  // the signal mask found, as a sigset_t
 #endif
 };
 

@@ -163,6 +163,19 @@ std::string PtySession::output() const {
 
 std::string PtySession::output_since_wait() const { return output().substr(seen_); }
 
+std::string PtySession::unread_input() {
+  const int flags = fcntl(slave_, F_GETFL);
+  fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+  std::string unread;
+  char buffer[4096];
+  // In the cooked mode a read takes one line at a time.
+  for (ssize_t n; (n = ::read(slave_, buffer, sizeof buffer)) > 0;) {
+    unread.append(buffer, static_cast<std::size_t>(n));
+  }
+  fcntl(slave_, F_SETFL, flags);
+  return unread;
+}
+
 termios PtySession::settings() const {
   termios now{};
   tcgetattr(slave_, &now);

@@ -39,6 +39,10 @@ class PtySession {
   // The output after the last text that wait_for() found.
   std::string output_since_wait() const;
 
+  // What is left unread in the terminal's input, taken without waiting: once
+  // the program has ended, what the shell would read next as its command.
+  std::string unread_input();
+
   // The terminal's settings now.
   termios settings() const;
   // The settings the terminal had before the program started.
