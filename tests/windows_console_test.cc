@@ -263,6 +263,60 @@ INSTANTIATE_TEST_SUITE_P(
                 surrogate_pair() + press('3') + press('\r'), 0x3000}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// Ctrl-C swept over the end of the run, the commit among it: every run ends
+// with all three new outputs or with none of them, and leaves no temporary
+// and no lock file. (On Windows the stop handler runs on a thread of its
+// own while the main one renames; it waits for the renames to be whole.)
+TEST(WindowsConsole, CtrlCSweptOverTheEndLeavesAllNewOutputsOrNone) {
+  SKIP_UNLESS_WINDOWS_PROGRAM();
+  const char* const outputs[] = {"G512DS11.bin", "G512DS22.bin", "velk3.bin"};
+  // Up to the last key of group 16, then the mark the driver times from.
+  const std::string keys = "start\nwait <Y/N>?\n" + press('y') + "wait Группа 1 =\n" +
+                           press('0', 0, 63) + "wait Группа 16 = 000\nmark\n" + press('0');
+  auto prepared = [&](const Board& board) {
+    for (const char* name : outputs) board.folder().write(name, std::string("earlier ") + name);
+  };
+  unsigned end_ms = 0;
+  {
+    Board board(kAt29c512, {1});
+    prepared(board);
+    const DriverRun run = run_on_console(board.folder().path(), keys);
+    ASSERT_EQ(run.number("exit-code"), 0U) << run.terminal;
+    end_ms = run.number("ms-after-mark");
+  }
+  const char* runs_text = std::getenv("VELK_WINE_STOP_RUNS");
+  const int runs = runs_text != nullptr ? std::atoi(runs_text) : 200;
+  int all = 0, none = 0;
+  for (int i = 0; i < runs; ++i) {
+    Board board(kAt29c512, {1});
+    prepared(board);
+    const auto before = board.folder().snapshot();
+    const unsigned delay =
+        (end_ms + 20) * 5 / 4 * static_cast<unsigned>(i) / static_cast<unsigned>(runs);
+    const DriverRun run = run_on_console(board.folder().path(),
+                                         keys + "sleep " + std::to_string(delay) + "\nctrl-c\n");
+    auto after = board.folder().snapshot();
+    for (const auto& [name, entry] : after) {
+      EXPECT_FALSE(name.starts_with(".velk3ris")) << name << " left, delay " << delay;
+    }
+    if (after == before) {
+      ++none;
+      EXPECT_EQ(run.number("exit-code"), kStopStatus) << "delay " << delay;
+      continue;
+    }
+    ++all;
+    const auto [ds1, ds2] = board.expected_new_images({{1, Palette{}}});
+    EXPECT_EQ(after["G512DS11.bin"], "file:" + ds1) << "a mixed set, delay " << delay;
+    EXPECT_EQ(after["G512DS22.bin"], "file:" + ds2) << "a mixed set, delay " << delay;
+    EXPECT_EQ(after["velk3.bin"], "file:" + interleave(ds2, ds1)) << "a mixed set, delay " << delay;
+  }
+  RecordProperty("runs_with_all_outputs", all);
+  RecordProperty("runs_with_none", none);
+  // The sweep reached both sides of the end, or it proved nothing.
+  EXPECT_GT(all, 0);
+  EXPECT_GT(none, 0);
+}
+
 struct StopCase {
   const char* title;
   std::string script;  // after the start, up to the stop

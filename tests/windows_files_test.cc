@@ -5,6 +5,7 @@
 // first makes it, before the dialogue, and the folder stays as it was.
 // Only against the Windows program (VELK3RIS_PROGRAM=...exe).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +47,9 @@ TEST(HeldFiles, AnOutputHeldOpenStopsTheRunWhereItIsFirstMade) {
     ASSERT_TRUE(holder.wait_for("held")) << holder.output();
     const RunResult r =
         run_velk3ris(board.folder().path(), {.input = "y" + keys_of(palette_of(1))});
-    holder.close_input();
-    EXPECT_EQ(holder.wait_exit(), 0);
+    // Let go at once (under Wine the holder does not see its input end).
+    holder.signal(SIGKILL);
+    (void)holder.wait_exit();
     const std::string stop = "Нельзя создать файл <" + held + ">\n" + kStopLine;
     EXPECT_EQ(r.output, held == "velk3.bin" ? head + stop : head + question + stop);
     EXPECT_EQ(r.status, 1);

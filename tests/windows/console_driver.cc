@@ -25,6 +25,8 @@
 //   ctrl-c                GenerateConsoleCtrlEvent(CTRL_C_EVENT) to the
 //                         processes of this console
 //   sleep MS
+//   mark                  notes the time: the report's ms-after-mark says how
+//                         long after it the program ended
 // After the script, the driver waits for the program to end and writes
 // REPORT: key=value lines with the exit code, the console's modes, its
 // attribute, the cursor's column and, as screen=..., every row of the
@@ -113,6 +115,7 @@ struct Driver {
   HANDLE child_stdout = INVALID_HANDLE_VALUE;
   PROCESS_INFORMATION child{};
   bool started = false;
+  ULONGLONG mark = 0;
   std::vector<std::string> report;
   std::string error;
 
@@ -196,6 +199,10 @@ struct Driver {
       return WriteConsoleInputW(in, &record, 1, &written) != 0 && written == 1;
     }
     if (command == "ctrl-c") return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+    if (command == "mark") {
+      mark = GetTickCount64();
+      return true;
+    }
     return false;
   }
 
@@ -206,6 +213,7 @@ struct Driver {
         TerminateProcess(child.hProcess, 99);
         if (error.empty()) error = "the program did not end";
       }
+      if (mark != 0) report.push_back("ms-after-mark=" + std::to_string(GetTickCount64() - mark));
       DWORD code = 0;
       GetExitCodeProcess(child.hProcess, &code);
       report.push_back("exit-code=" + hex(code));

@@ -7,13 +7,13 @@
 //
 // Opens PATH for reading, sharing reading and writing but not deletion
 // (which a rename needs), prints "held" and a line feed once it holds it,
-// and lets it go after SECONDS or when its standard input ends, whichever
-// comes first. Exit status 2 when the file cannot be opened.
+// and lets it go after SECONDS (or when it is killed). Exit status 2 when
+// the file cannot be opened.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cwchar>
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
@@ -28,19 +28,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::fputs("held\n", stdout);
   std::fflush(stdout);
-  const DWORD seconds = static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10));
-  // Waits on standard input too, so that the test can end the hold at once.
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  const ULONGLONG end = GetTickCount64() + 1000ULL * seconds;
-  while (GetTickCount64() < end) {
-    DWORD available = 0;
-    if (input != nullptr && input != INVALID_HANDLE_VALUE &&
-        !PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) &&
-        GetLastError() == ERROR_BROKEN_PIPE) {
-      break;
-    }
-    Sleep(50);
-  }
+  Sleep(1000 * static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
   CloseHandle(file);
   return 0;
 }
