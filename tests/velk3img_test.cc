@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -268,6 +269,32 @@ TEST(Import, LinksAtTheOutputNamesAreReplacedNotWrittenThrough) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
   }
   EXPECT_EQ(folder.read("ris1.bin").size(), 38400u);
+}
+
+// A shared folder that keeps users' files apart (the sticky bit), where
+// another user owns an earlier preview: nothing is written, not even the
+// picture file and palette that could be.
+TEST(Import, AnotherUsersFileInASharedFolderStopsItBeforeAnyFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+  if (velk3img_given()) GTEST_SKIP() << "for the velk3img built here";
+  ScratchFolder folder;
+  folder.write("p.png", source_png());
+  folder.write("ris1.bin", "an earlier picture");
+  folder.write("ris1.png", "someone's preview");
+  fs::permissions(folder.path(), fs::perms::all | fs::perms::sticky_bit);
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chown((folder / "ris1.png").c_str(), 65533, 65533), 0);
+  const auto before = folder.snapshot();
+  const RunResult r = run_command({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                   VELK3IMG_PATH, "import", "p.png"},
+                                  folder.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error_output.find("velk3img: ./ris1.png: cannot be written: Permission denied"),
+            std::string::npos)
+      << r.error_output;
+  EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
 }
 
 TEST(Import, ABrokenPictureAmongSeveralLeavesNoFile) {

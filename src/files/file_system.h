@@ -37,7 +37,8 @@ Entry look_at(const std::string& path);
 // not a file its owner keeps from changes (read-only), not another user's
 // in a folder that lets only owners remove their files (the sticky bit),
 // not held open by a program that forbids it (Windows). A moment's hold,
-// as a virus scanner's on a new file, is waited out.
+// as a virus scanner's on a new file, is waited out. When false, errno
+// says why.
 bool may_replace(const std::string& path, const Entry& entry);
 
 // Creates a new, empty file at `path` for writing, only if nothing stands

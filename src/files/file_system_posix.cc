@@ -73,8 +73,10 @@ bool may_replace(const std::string& path, const Entry& entry) {
   // In a sticky folder only the entry's owner, the folder's owner and root
   // may move an entry.
   const uid_t self = ::geteuid();
-  return (folder.st_mode & S_ISVTX) == 0 || self == 0 || entry.owner == self ||
-         folder.st_uid == self;
+  const bool may =
+      (folder.st_mode & S_ISVTX) == 0 || self == 0 || entry.owner == self || folder.st_uid == self;
+  if (!may) errno = EPERM;  // as rename(2) would say
+  return may;
 }
 
 int create_new(const std::string& path) {

@@ -97,14 +97,20 @@ Entry look_at(const std::string& path) {
 bool may_replace(const std::string& path, const Entry& entry) {
   if (entry.kind == EntryKind::absent) return true;
   if (entry.kind == EntryKind::other || entry.unknown) return false;
-  if (entry.kind == EntryKind::regular && (entry.mode & 0200) == 0) return false;
+  if (entry.kind == EntryKind::regular && (entry.mode & 0200) == 0) {
+    errno = EACCES;
+    return false;
+  }
   for (int attempt = 0;; ++attempt) {
     const HANDLE h = open_entry(path, DELETE);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
       return true;
     }
-    if (!held_by_another_program(GetLastError()) || attempt == kRetries) return false;
+    if (!held_by_another_program(GetLastError()) || attempt == kRetries) {
+      errno = EACCES;
+      return false;
+    }
     Sleep(kRetryMs);
   }
 }
