@@ -6,7 +6,6 @@
 // at all; only a lone CR is Enter. Taken as two keys, the CR after a full
 // group would end the next one with zeros, and the run would still end well.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -42,21 +41,6 @@ const char* line_end_text(LineEnd end) {
   return end == LineEnd::lf ? "\n" : end == LineEnd::cr_lf ? "\r\n" : "\r";
 }
 
-// UTF-8 text in another encoding, by the C library's converter.
-Bytes convert(const std::string& utf8, const char* to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  std::size_t src_left = in.size(), dst_left = out.size();
-  const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("cannot convert");
-  out.resize(out.size() - dst_left);
-  return out;
-}
-
 // The bytes the program reads for the UTF-8 text: without a mark in its own
 // encoding (the locale's UTF-8, or code page 866 for the Windows program and
 // in the CP866 locale), or with a byte-order mark.
@@ -67,7 +51,7 @@ Bytes encoded(const std::string& text, Encoding encoding) {
     case Encoding::utf8_mark:
       return "\xEF\xBB\xBF" + text;
     case Encoding::utf16le_mark:
-      return "\xFF\xFE" + convert(text, "UTF-16LE");
+      return "\xFF\xFE" + encode(text, "UTF-16LE");
     case Encoding::cp866_locale:
       return to_cp866(text);
   }

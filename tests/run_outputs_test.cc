@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/background_run.h"
 #include "support/board.h"
 #include "support/program_run.h"
 #include "support/texts.h"
@@ -129,57 +130,21 @@ TEST_P(SignalOnPipes, LeavesTheFolderAsItWas) {
     board.folder().write("velk3.bin", "an earlier emulator image");
     board.folder().write("G010DS11.bin", "an earlier DS1 image");
     const auto before = board.folder().snapshot();
-
-    int to_child[2], from_child[2];
-    ASSERT_EQ(::pipe(to_child), 0);
-    ASSERT_EQ(::pipe(from_child), 0);
-    const std::vector<std::string> command = program_command();
-    const std::vector<std::string> environment = child_environment({});
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::dup2(to_child[0], 0);
-      ::dup2(from_child[1], 1);
-      ::close(to_child[1]);
-      ::close(from_child[0]);
-      if (::chdir(board.folder().path().c_str()) != 0) ::_exit(127);
-      std::vector<char*> argv, envp;
-      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-      for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-      argv.push_back(nullptr);
-      envp.push_back(nullptr);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(to_child[0]);
-    ::close(from_child[1]);
+    BackgroundRun run(board.folder().path());
     // Into the first dialogue (its new chip images are being made), or at
     // the question.
-    if (in_dialogue) {
-      const std::string keys = "y" + keys_of(palette_of(1)).substr(0, 8);
-      ASSERT_EQ(::write(to_child[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    const std::string wait_for = in_dialogue ? "Группа 3 = " : "<Y/N>? ";
-    std::string output;
-    char buffer[4096];
-    while (output.find(wait_for) == std::string::npos) {
-      const ssize_t n = ::read(from_child[0], buffer, sizeof buffer);
-      ASSERT_GT(n, 0) << "the program ended early: " << output;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ASSERT_EQ(::kill(pid, sig), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(to_child[1]);
-    ::close(from_child[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
+    if (in_dialogue) run.send("y" + keys_of(palette_of(1)).substr(0, 8));
+    ASSERT_TRUE(run.wait_for(in_dialogue ? "Группа 3 = " : "<Y/N>? ")) << run.output();
+    run.signal(sig);
+    EXPECT_EQ(run.wait_exit(), 128 + sig);
     EXPECT_EQ(snapshot_differences(before, board.folder().snapshot()), "")
         << (in_dialogue ? "in the dialogue" : "at the question");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, SignalOnPipes, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Stops, SignalOnPipes,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ,
+                                           SIGUSR1, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

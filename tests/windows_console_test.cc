@@ -8,7 +8,6 @@
 // through the console API, and by the bytes of redirected output.
 // They run only against the Windows program (VELK3RIS_PROGRAM=...exe).
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -356,21 +355,6 @@ INSTANTIATE_TEST_SUITE_P(Events, ConsoleStops,
                          [](const auto& info) { return std::string(info.param.title); });
 
 // --- Redirected input and output ------------------------------------------
-
-// UTF-8 text in another code page, by the C library's converter.
-Bytes encode(const std::string& utf8, const char* code_page) {
-  iconv_t cd = iconv_open(code_page, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  std::size_t src_left = in.size(), dst_left = out.size();
-  const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("cannot encode");
-  out.resize(out.size() - dst_left);
-  return out;
-}
 
 // The program with the console's code pages set, its input and output
 // redirected to files, as `velk3ris < answers.txt > log.txt` on a console.

@@ -26,29 +26,14 @@ extern "C" void on_stop_signal(int sig) {
   if (run_cleanup != nullptr) run_cleanup();
   restore_terminal_mode();
   put_screen_back();
-  (void)signal(sig, SIG_DFL);
-  sigset_t raised;
-  sigemptyset(&raised);
-  sigaddset(&raised, sig);
-  (void)sigprocmask(SIG_UNBLOCK, &raised, nullptr);
-  (void)raise(sig);
+  end_by_signal(sig);
 }
 
 }  // namespace
 
 void install_stop_handlers(StopCleanup cleanup) {
   run_cleanup = cleanup;
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : stop_signals()) sigaddset(&action.sa_mask, sig);
-  for (int sig : stop_signals()) {
-    // A signal ignored when the program was started (nohup, a shell's
-    // background job) stays ignored.
-    struct sigaction found {};
-    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-    (void)sigaction(sig, &action, nullptr);
-  }
+  catch_stop_signals(on_stop_signal);
 }
 
 }  // namespace velk::console

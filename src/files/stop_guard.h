@@ -48,6 +48,15 @@ void remove_temporaries_on_stops();
 // nothing in the process can be trusted, and the next run sweeps the
 // temporaries.
 std::span<const int> stop_signals();
+
+// Catches every one of them with `handler`, which runs with the others
+// blocked; a signal ignored when the program was started (nohup, a
+// shell's background job) stays ignored.
+void catch_stop_signals(void (*handler)(int));
+
+// For the end of such a handler: ends the process by `sig` itself, with
+// its default action, so whoever started the program sees that signal.
+void end_by_signal(int sig);
 #endif
 
 }  // namespace velk

@@ -43,6 +43,24 @@ namespace {
 
 extern "C" void on_stop(int sig) {
   remove_temporaries_on_stop();
+  end_by_signal(sig);
+}
+
+}  // namespace
+
+void catch_stop_signals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kStopSignals) {
+    struct sigaction found {};
+    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    (void)sigaction(sig, &action, nullptr);
+  }
+}
+
+void end_by_signal(int sig) {
   (void)signal(sig, SIG_DFL);
   sigset_t raised;
   sigemptyset(&raised);
@@ -51,19 +69,6 @@ extern "C" void on_stop(int sig) {
   (void)raise(sig);
 }
 
-}  // namespace
-
-void remove_temporaries_on_stops() {
-  struct sigaction action {};
-  action.sa_handler = on_stop;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
-  for (int sig : kStopSignals) {
-    // A signal ignored when the program was started stays ignored.
-    struct sigaction found {};
-    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-    (void)sigaction(sig, &action, nullptr);
-  }
-}
+void remove_temporaries_on_stops() { catch_stop_signals(on_stop); }
 
 }  // namespace velk

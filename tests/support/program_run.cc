@@ -281,6 +281,10 @@ Bytes convert(const char* to, const char* from, const std::string& text, char re
 
 }  // namespace
 
+Bytes encode(const std::string& utf8, const char* encoding) {
+  return convert(encoding, "UTF-8", utf8, 0);
+}
+
 Bytes to_cp866(const std::string& utf8, char replacement) {
   return convert("CP866", "UTF-8", utf8, replacement);
 }

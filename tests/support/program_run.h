@@ -99,6 +99,9 @@ std::vector<std::pair<std::string, std::string>> cp866_locale();
 // UTF-8 text in code page 866, by the C library's converter; a character
 // the code page lacks becomes `replacement` (or is an error when it is 0).
 Bytes to_cp866(const std::string& utf8, char replacement = 0);
+// UTF-8 text in another encoding (an iconv name: "UTF-16LE", "CP932"); a
+// character the encoding lacks is an error.
+Bytes encode(const std::string& utf8, const char* encoding);
 Bytes from_cp866(const Bytes& cp866);
 
 // Whether the program under test reads and writes code page 866 whatever
