@@ -9,14 +9,18 @@
 #      and the packages: the .deb (lintian) unpacked and run, the Windows .zip
 #   6. every test, built with warnings as errors, AddressSanitizer and
 #      UndefinedBehaviorSanitizer
+#   7. with VELK_FRESH_DEBIAN=1 only: ./demo.sh and ./test.sh, each alone on
+#      a fresh Debian 12 root (scripts/test-fresh-debian.sh, as root)
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
-ensure_packages g++ cmake make libgtest-dev locales valgrind clang libclang-rt-14-dev \
+# Everything the steps below install for themselves, at once.
+ensure_packages g++ cmake make pkg-config libgtest-dev locales valgrind clang libclang-rt-14-dev \
   clang-format clang-tidy cppcheck g++-mingw-w64-x86-64 wine wine64 libstb-dev \
   libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev \
   liblcms2-dev libexif-dev zlib1g-dev dpkg-dev lintian file emscripten chromium \
-  libz-mingw-w64-dev nasm autoconf automake libtool autopoint debian-archive-keyring
+  libz-mingw-w64-dev nasm autoconf automake libtool autopoint debian-archive-keyring \
+  ca-certificates python3
 
 scripts/static-analysis.sh
 fuzz/run.sh -max_total_time=30
@@ -41,5 +45,11 @@ echo "== packages"
 scripts/test-package.sh
 
 echo "== sanitizers"
-cd build-tests
-ctest --output-on-failure -j "$(build_jobs)"
+(cd build-tests && ctest --output-on-failure -j "$(build_jobs)")
+
+# The README's quick start on a fresh Debian 12 root, when asked for (it
+# takes a while and needs root): scripts/test-fresh-debian.sh.
+if [ "${VELK_FRESH_DEBIAN:-}" = 1 ]; then
+  echo "== the quick start on a fresh Debian 12"
+  scripts/test-fresh-debian.sh
+fi

@@ -5,8 +5,13 @@
 # libpng, giflib, libwebp (with demux), lcms2 and libexif, each from Debian's
 # source package of the version the Linux build uses. zlib is Debian's own
 # MinGW-w64 build (libz-mingw-w64-dev). The sources are fetched with a
-# private apt list, the machine's apt configuration stays as it is. A
-# library is built once; a rerun finds it done and returns at once.
+# private apt list of deb-src entries for this machine's own Debian mirrors
+# (those its apt sources name for bookworm, bookworm-updates and
+# bookworm-security; deb.debian.org when it names none), the machine's apt
+# configuration stays as it is. A library is built once; a rerun finds it
+# done and returns at once. $deps/src/NAME.version holds the version of the
+# source built; when the archive lacks the wanted one, an older or newer one
+# is built, said on stderr, and the next run tries again.
 #
 # pkg-config finds everything in deps/lib/pkgconfig (PKG_CONFIG_LIBDIR),
 # with stb and CLI11, header-only, as Debian's packages for this machine
@@ -15,7 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages g++-mingw-w64-x86-64 libz-mingw-w64-dev cmake make nasm dpkg-dev \
-  debian-archive-keyring autoconf automake libtool autopoint libstb-dev libcli11-dev
+  debian-archive-keyring ca-certificates autoconf automake libtool autopoint pkg-config \
+  libstb-dev libcli11-dev
 
 deps=$PWD/build-windows/deps
 prefix=$deps/prefix
@@ -34,41 +40,58 @@ version_of() {
   dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true
 }
 
+# The version of the source unpacked in $deps/src/NAME, if any.
+unpacked_version() {
+  if [ -f "$deps/src/$1/debian/changelog" ]; then
+    dpkg-parsechangelog -l "$deps/src/$1/debian/changelog" -S Version 2>/dev/null || true
+  fi
+}
+
+# The private list: deb-src for each suite from the machine's own mirrors.
+write_source_list() {  # write_source_list FILE
+  local suite uris
+  bookworm_mirrors | while read -r suite uris; do
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\n' "$uris" "$suite"
+    printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+  done >"$1"
+}
+
 fetch_sources() {
   local wanted=() entry
+  declare -A recorded=()
   for entry in "${sources[@]}"; do
-    local name=${entry%%:*} version
+    local name=${entry%%:*} version built=""
     version=$(version_of "${entry#*:}")
-    [ -f "$deps/src/$name.version" ] && [ "$(cat "$deps/src/$name.version")" = "$version" ] &&
-      continue
+    [ -f "$deps/src/$name.version" ] && built=$(cat "$deps/src/$name.version")
+    # A stamp that does not say what is unpacked (as an older script wrote
+    # it after a fallback) is not taken.
+    if [ -n "$built" ] && [ "$built" != "$(unpacked_version "$name")" ]; then
+      echo "$deps/src/$name.version says $built, the source there is not: fetching again" >&2
+      built=""
+    fi
+    recorded[$name]=$built
+    # Done: the wanted version, or any when the -dev package is not installed.
+    [ -n "$built" ] && { [ -z "$version" ] || [ "$built" = "$version" ]; } && continue
     wanted+=("$name${version:+=$version}")
   done
   [ ${#wanted[@]} -eq 0 ] && return 0
   local apt=$deps/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources" "$deps/dl"
-  cat >"$apt/sources/debian-src.sources" <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+  rm -f "$apt"/sources/*
+  write_source_list "$apt/sources/debian-src.sources"
   local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
     -o APT::Sandbox::User=root -o Debug::NoLocking=1)
-  echo "fetching Debian's sources: ${wanted[*]}"
+  echo "fetching Debian's sources: ${wanted[*]}, from" \
+    "$(sed -n 's/^URIs: //p' "$apt/sources/debian-src.sources" | tr ' ' '\n' | sort -u | tr '\n' ' ')"
   apt-get "${apt_opts[@]}" update -qq
   for entry in "${wanted[@]}"; do
-    local name=${entry%%=*}
+    local name=${entry%%=*} want=""
+    [ "$entry" = "$name" ] || want=${entry#*=}
     # A version the archive no longer holds (security updates replace one
     # another) gives way to the newest of the same release that it holds.
-    local candidates=("$entry") v
+    local candidates=() v
+    [ -z "$want" ] || candidates+=("$entry")
     for v in $(apt-cache "${apt_opts[@]}" showsrc "$name" | sed -n 's/^Version: //p' |
       sort -ruV); do candidates+=("$name=$v"); done
     local fetched=""
@@ -80,19 +103,30 @@ SRC
       fi
     done
     [ -n "$fetched" ] || { echo "no source of $name can be fetched" >&2; return 1; }
-    [ "$fetched" = "$entry" ] || echo "$entry is no longer in the archive: building $fetched"
     # File names leave out the epoch.
-    local version=${fetched#*=} dsc
+    local version=${fetched#*=} dsc got
     dsc=$deps/dl/${name}_${version#*:}.dsc
     [ -f "$dsc" ] || dsc=$(ls -t "$deps"/dl/"${name}"_*.dsc | head -1)
-    rm -rf "${deps:?}/src/$name"
+    # The version built is the one the source says it is.
+    got=$(sed -n 's/^Version: //p' "$dsc" | head -1)
+    if [ -n "$want" ] && [ "$got" != "$want" ]; then
+      local which=newer
+      dpkg --compare-versions "$got" lt "$want" && which=OLDER
+      {
+        echo "!! $name $want, the version this machine's Linux build uses, is not in the archive:"
+        echo "!! building the $which $got for Windows instead; the next run tries again."
+      } >&2
+    fi
+    if [ "$got" = "${recorded[$name]}" ] && [ -f "$prefix/stamps/$name" ]; then
+      echo "$name $got: built already"
+      continue
+    fi
+    rm -rf "${deps:?}/src/$name" "$deps/src/$name.version"
     # apt has checked the files against the signed index.
     dpkg-source -x "$dsc" "$deps/src/$name" >"$deps/logs/$name-source.log" 2>&1 ||
       { cat "$deps/logs/$name-source.log" >&2; return 1; }
     rm -rf "$prefix/stamps/$name"
-    for e in "${sources[@]}"; do
-      [ "${e%%:*}" = "$name" ] && version_of "${e#*:}" >"$deps/src/$name.version"
-    done
+    echo "$got" >"$deps/src/$name.version"
   done
 }
 

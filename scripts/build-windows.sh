@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages g++-mingw-w64-x86-64 cmake make libz-mingw-w64-dev nasm dpkg-dev \
-  debian-archive-keyring autoconf automake libtool autopoint libstb-dev libcli11-dev
+ensure_packages g++-mingw-w64-x86-64 cmake make pkg-config libz-mingw-w64-dev nasm dpkg-dev \
+  debian-archive-keyring ca-certificates autoconf automake libtool autopoint libstb-dev libcli11-dev
 scripts/build-windows-deps.sh
 toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
 # pkg-config sees the cross-built libraries and MinGW-w64's zlib, nothing of

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages g++ cmake make dpkg-dev lintian file libstb-dev libcli11-dev \
+ensure_packages g++ cmake make pkg-config dpkg-dev lintian file libstb-dev libcli11-dev \
   libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev
 
 scripts/build-web.sh

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages clang-format clang-tidy cppcheck cmake make g++ libstb-dev \
+ensure_packages clang-format clang-tidy cppcheck cmake make g++ pkg-config libstb-dev \
   libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev \
   liblcms2-dev libexif-dev zlib1g-dev
 

@@ -5,6 +5,9 @@
 # Windows .zip holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/ensure-packages.sh
+# python3 reads the .zip.
+ensure_packages python3
 scripts/package.sh
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

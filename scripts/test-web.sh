@@ -7,11 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages chromium
+# ca-certificates: npm fetches playwright-core over https.
+ensure_packages chromium ca-certificates
 # Any node of 18 or later does; Debian's comes with its npm.
 command -v npm >/dev/null 2>&1 || ensure_packages nodejs npm
 build=${1:-build}
 if [ ! -x "$build/velk3img" ] || [ ! -x "$build/velk3ris" ]; then
+  ensure_packages g++ cmake make pkg-config libgtest-dev libstb-dev libcli11-dev \
+    libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev zlib1g-dev
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" -j "$(build_jobs)" --target velk3ris velk3img >/dev/null
 fi
