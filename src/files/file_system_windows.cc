@@ -214,9 +214,18 @@ LockResult try_lock(const std::string& path, LockHandle* lock) {
                   OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED
-               ? LockResult::held_by_another
-               : LockResult::failed;
+    // Refused access is another run's lock file on its way out (deleted,
+    // not yet closed), unless something that is no lock file stands there.
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    const bool no_lock_file =
+        attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
+                       FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+    if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && !no_lock_file)) {
+      return LockResult::held_by_another;
+    }
+    errno = EACCES;
+    return LockResult::failed;
   }
   lock->handle = reinterpret_cast<long long>(h);
   return LockResult::taken;
