@@ -209,19 +209,24 @@ std::uint64_t random_bits() {
 void sleep_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 LockResult try_lock(const std::string& path, LockHandle* lock) {
-  const HANDLE h =
-      CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  // Something that is no lock file at the name (a folder, a read-only file,
+  // a link someone put there) is never opened: opening a link would reach,
+  // and delete on close, the file it leads to.
+  const DWORD found = GetFileAttributesW(wide(path).c_str());
+  if (found != INVALID_FILE_ATTRIBUTES &&
+      (found &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    errno = EACCES;
+    return LockResult::failed;
+  }
+  const HANDLE h = CreateFileW(
+      wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Refused access is another run's lock file on its way out (deleted,
-    // not yet closed), unless something that is no lock file stands there.
-    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-    const bool no_lock_file =
-        attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
-                       FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-    if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && !no_lock_file)) {
+    // not yet closed).
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
       return LockResult::held_by_another;
     }
     errno = EACCES;
