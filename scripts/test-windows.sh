@@ -13,17 +13,22 @@ ensure_packages wine wine64
 scripts/build-windows.sh
 # Wine's prefix is made once (it takes a while) and kept in the build folder.
 export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
-[ -d "$WINEPREFIX" ] || { echo "making the Wine prefix"; wineboot --init >/dev/null 2>&1 || true; }
+# A server left running for this prefix (by a run that was killed) would
+# keep `wineserver -w` waiting for ever: stop it first.
+timeout 30 wineserver -k 2>/dev/null || true
+[ -d "$WINEPREFIX" ] || { echo "making the Wine prefix"; timeout 300 wineboot --init >/dev/null 2>&1 || true; }
 # wineboot returns while the server may still be setting the prefix up, and a
-# program started meanwhile can fail to start at all: wait for it to finish,
-# then keep one server running for the whole run.
-wineserver -w
+# program started meanwhile can fail to start at all: wait for it to finish
+# (for a bounded time), then keep one server running for the whole run.
+timeout 300 wineserver -w || { echo "the Wine server for $WINEPREFIX did not settle" >&2; exit 1; }
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
 export VELK3RIS_PROGRAM="$PWD/build-windows/velk3ris.exe" VELK_PROGRAM_WRAPPER=wine
 export VELK3IMG_PROGRAM="$PWD/build-windows/velk3img.exe"
 export VELK_CONSOLE_DRIVER="$PWD/build-windows/test-tools/console_driver.exe"
 # With redirected input and output and no console, the Windows programs read
 # and write code page 866.
 export VELK_PROGRAM_CHARSET=cp866 VELK_PROPERTY_RUNS=40
-ctest --test-dir build-tests -L '^windows$' -j "$(build_jobs)" --timeout 600 --output-on-failure
+# A run that finds no test (a build without them, a label renamed) fails.
+ctest --test-dir build-tests -L '^windows$' -j "$(build_jobs)" --timeout 600 --output-on-failure \
+  --no-tests=error
