@@ -35,6 +35,13 @@ bool windows_program() {
 #define SKIP_UNLESS_WINDOWS_PROGRAM() \
   if (!windows_program()) GTEST_SKIP() << "for the Windows program under Wine"
 
+// Alone on the console Wine gives it on the terminal, as after a
+// double-click, the program asks for a key at its end and waits for it.
+void close_the_window(PtySession& pty) {
+  ASSERT_TRUE(pty.wait_for("Нажмите любую клавишу, чтобы закрыть окно.", 30000)) << pty.output();
+  pty.send("q");
+}
+
 TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
   SKIP_UNLESS_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
@@ -42,17 +49,24 @@ TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
   pty.send("y");
   ASSERT_TRUE(pty.wait_for("Группа 1 =", 30000));
+  // Four keys end the group without Enter.
+  pty.send("1234");
+  ASSERT_TRUE(pty.wait_for("Группа 2 =", 30000)) << "keys must arrive without Enter";
+  // Keys whose bytes, taken as characters, would put digits into the
+  // group: Delete (ESC [ 3 ~) and F5 (ESC [ 1 5 ~) are 0 and a scan code,
+  // both refused.
   pty.send("1");
-  ASSERT_TRUE(pty.wait_for("1", 30000));
-  pty.send("\x1b[A");  // Up: 0 and 72, both refused
-  pty.send("\x1bOP");  // F1: 0 and 59, both refused
-  pty.send("2\r");     // Enter ends the group: 1200
-  ASSERT_TRUE(pty.wait_for("1200", 30000));
-  for (int g = 2; g <= 16; ++g) pty.send("abcd");
+  pty.send("\x1b[3~");
+  pty.send("\x1b[15~");
+  pty.send("2\r");  // Enter ends the group: 1200
+  ASSERT_TRUE(pty.wait_for("Группа 3 =", 30000));
+  for (int g = 3; g <= 16; ++g) pty.send("abcd");
+  close_the_window(pty);
   EXPECT_EQ(pty.wait_exit(30000), 0) << pty.output();
-  EXPECT_EQ(board.written_word(1, 0), 0x1200);
-  EXPECT_EQ(board.written_word(1, 1), 0xABCD);
-  EXPECT_EQ(pty.output().find("y1"), std::string::npos) << "the answer must not be echoed";
+  EXPECT_EQ(board.written_word(1, 0), 0x1234);
+  EXPECT_EQ(board.written_word(1, 1), 0x1200);
+  EXPECT_EQ(board.written_word(1, 2), 0xABCD);
+  EXPECT_EQ(pty.output().find("= y"), std::string::npos) << "the answer must not be echoed";
 }
 
 TEST(WindowsConsole, CyrillicTeAnswersNo) {
@@ -61,6 +75,7 @@ TEST(WindowsConsole, CyrillicTeAnswersNo) {
   PtySession pty(board.folder().path(), {{"LC_ALL", "C.UTF-8"}});
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
   pty.send("т");
+  close_the_window(pty);
   EXPECT_EQ(pty.wait_exit(30000), 1);
   EXPECT_NE(pty.output().find("=Нет="), std::string::npos) << pty.output();
   EXPECT_FALSE(board.folder().exists("G512DS11.bin"));
@@ -72,6 +87,7 @@ TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
   folder.write("G512DS1.bin", chip_image(53788, 1));
   folder.write("G512DS2.bin", chip_image(53788, 2));
   PtySession pty(folder.path(), {{"LC_ALL", "C.UTF-8"}});
+  close_the_window(pty);
   EXPECT_EQ(pty.wait_exit(30000), 0);
   // Wine draws the attribute 0x1F the program set as bright white (97) on
   // blue (44); without it there is no colour at all.
@@ -79,6 +95,21 @@ TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
   EXPECT_NE(out.find("\x1b[97m"), std::string::npos) << out;
   EXPECT_NE(out.find("\x1b[44m"), std::string::npos) << out;
   EXPECT_NE(out.find("Работа программы завершена."), std::string::npos);
+}
+
+// Unzipped and double-clicked in a folder without chip images: the help
+// text stays on the screen until a key is pressed. (Started under the
+// console driver, a second process on the console as cmd would be, every
+// other test here ends without a key.)
+TEST(WindowsConsole, AloneOnItsConsoleItWaitsForAKeyAtTheEnd) {
+  SKIP_UNLESS_WINDOWS_PROGRAM();
+  ScratchFolder folder;
+  PtySession pty(folder.path(), {{"LC_ALL", "C.UTF-8"}});
+  ASSERT_TRUE(pty.wait_for("Нажмите любую клавишу, чтобы закрыть окно.", 30000)) << pty.output();
+  EXPECT_NE(pty.output().find("В текущей папке отсутствуют файлы"), std::string::npos);
+  EXPECT_EQ(pty.wait_exit(1500), -1) << "the window closed without a key";
+  pty.send(" ");
+  EXPECT_EQ(pty.wait_exit(30000), 1);
 }
 
 // --- The console driver: key events, modes and stops -----------------------
@@ -402,6 +433,7 @@ struct AnswersCase {
   const char* title;
   Bytes file;                         // the answers file's bytes
   std::optional<std::uint16_t> word;  // group 1's word; none: the answer was No
+  int input_code_page = 0;            // the console's; 0: piped in with no console
 };
 void PrintTo(const AnswersCase& c, std::ostream* os) { *os << c.title; }
 
@@ -416,22 +448,39 @@ Bytes utf16le(const std::u16string& text) {
 
 const std::string kZeroGroups(60, '0');  // groups 2-16
 
+// The answer y, spaces (refused keys), then `head` and `tail`: the last byte
+// of `head` is the last one of the program's first 256-byte read.
+Bytes split_by_first_read(const Bytes& head, const Bytes& tail) {
+  return "y" + Bytes(255 - head.size(), ' ') + head + tail;
+}
+
 class AnswersFiles : public ::testing::TestWithParam<AnswersCase> {};
 
 // Answers files as Windows tools write them, piped in with no console
-// (code page 866 then): a byte-order mark says the encoding and is no key.
+// (code page 866 then) or from a file on a console with its input code page:
+// a byte-order mark says the encoding and is no key; without one, UTF-8 is
+// told from the code page by the first character that is not ASCII.
 TEST_P(AnswersFiles, EveryCharacterIsOneKey) {
   SKIP_UNLESS_WINDOWS_PROGRAM();
   const AnswersCase& c = GetParam();
   Board board(kAt29c512, {1});
-  const RunResult r =
-      run_command(program_command(), board.folder().path(), {.input = c.file}, false);
-  const std::string output = from_cp866(r.output);
+  int status = 0;
+  std::string output;
+  if (c.input_code_page == 0) {
+    const RunResult r =
+        run_command(program_command(), board.folder().path(), {.input = c.file}, false);
+    status = r.status;
+    output = from_cp866(r.output);
+  } else {
+    const Redirected r = run_redirected(board.folder().path(), c.input_code_page, 866, c.file);
+    status = static_cast<int>(r.exit_code);
+    output = from_cp866(r.output);
+  }
   if (c.word) {
-    EXPECT_EQ(r.status, 0) << output;
+    EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(board.written_word(1, 0), *c.word);
   } else {
-    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("=Нет="), std::string::npos) << output;
   }
 }
@@ -448,7 +497,38 @@ INSTANTIATE_TEST_SUITE_P(
         AnswersCase{"Utf8WithBomCrLf", "\xEF\xBB\xBFy\r\n1234\r\n" + kZeroGroups, 0x1234},
         AnswersCase{"Utf16LeCrLf", utf16le(u"y\r\n1234\r\n" + std::u16string(60, u'0') + u"\r\n"),
                     0x1234},
-        AnswersCase{"Utf16LeLoneCrIsEnter", utf16le(u"y\r1" + std::u16string(59, u'0')), 0x0000}),
+        AnswersCase{"Utf16LeLoneCrIsEnter", utf16le(u"y\r1" + std::u16string(59, u'0')), 0x0000},
+        // UTF-8 without a mark (the source is UTF-8: т is D1 82). Read as
+        // code page bytes, D1 would be a key that is not No: the answer Yes.
+        AnswersCase{"Utf8TeAnswersNoWithNoConsole", "т\r\n", std::nullopt},
+        AnswersCase{"Utf8TeAnswersNoOnA866Console", "т", std::nullopt, 866},
+        AnswersCase{"Utf8TeAnswersNoInCodePage1251", "т", std::nullopt, 1251},
+        // № is E2 84 96, and E2 alone is т in code page 866: No.
+        AnswersCase{"Utf8NumeroAnswersYesOnA866Console", "№1234" + kZeroGroups, 0x1234, 866},
+        // т's 82 and the a after it are Ｂ in code page 932: the a would be lost.
+        AnswersCase{"Utf8DialogueInCodePage932", "yтa234" + kZeroGroups, 0xA234, 932},
+        // The first character that is not ASCII split between two reads
+        // (т, then №): its first byte, or its first two, end the first read.
+        AnswersCase{"Utf8SplitAfterItsFirstByte",
+                    split_by_first_read("\xD1", "\x82" "a234" + kZeroGroups), 0xA234, 932},
+        AnswersCase{"Utf8SplitAfterItsSecondByte",
+                    split_by_first_read("\xE2\x84", "\x96" "a234" + kZeroGroups), 0xA234, 932},
+        // Code page text: т is E2 in code page 866 and F2 in 1251, each the
+        // start of a UTF-8 sequence that the end of the input or a CR cuts.
+        AnswersCase{"CodePage866TeAtTheEnd", "\xE2", std::nullopt},
+        AnswersCase{"CodePage866TeCrLf", "\xE2\r\n", std::nullopt, 866},
+        AnswersCase{"CodePage1251TeAtTheEnd", "\xF2", std::nullopt, 1251},
+        AnswersCase{"CodePage1251TeCrLf", "\xF2\r\n", std::nullopt, 1251},
+        AnswersCase{"CodePage1251Dialogue", encode("yж1234" + kZeroGroups, "CP1251"), 0x1234, 1251},
+        // Code page 932 text that starts like UTF-8 but is none: C1 is an
+        // overlong lead byte, E0 80 an overlong form, ED A0 a surrogate. Read
+        // as UTF-8 the a of the Ｂ after them would be a key.
+        AnswersCase{"CodePage932OverlongLead", encode("yﾁＢ1234" + kZeroGroups, "CP932"), 0x1234,
+                    932},
+        AnswersCase{"CodePage932OverlongForm", encode("y烙Ｂ1234" + kZeroGroups, "CP932"), 0x1234,
+                    932},
+        AnswersCase{"CodePage932Surrogate", encode("y恝Ｂ1234" + kZeroGroups, "CP932"), 0x1234,
+                    932}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // A double-byte code page: Ｂ is 82 61 in code page 932, and its second byte

@@ -18,6 +18,9 @@
 #include "colour_reduction.h"
 #include "file_names.h"
 #include "files/stop_guard.h"
+#if defined(_WIN32)
+#include "console/console_window_windows.h"
+#endif
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
@@ -422,9 +425,18 @@ int main(int argc, char** argv) {
   velk::remove_temporaries_on_stops();
   const StandardStreams streams;
   const Speaker say{user_language()};
+  int status = 0;
   try {
-    return run(say, StandardStreams::arguments(argc, argv));
+    status = run(say, StandardStreams::arguments(argc, argv));
   } catch (const std::exception& e) {
-    return say.fail(e.what());
+    status = say.fail(e.what());
   }
+#if defined(_WIN32)
+  // Started by a double-click, the window stays until the user has read it.
+  std::cout.flush();
+  std::cerr.flush();
+  velk::console::keep_window_until_a_key(
+      say.text("Press any key to close this window.", velk::console::kCloseWindowPrompt.data()));
+#endif
+  return status;
 }

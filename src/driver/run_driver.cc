@@ -4,6 +4,9 @@
 #include "console/console.h"
 #include "console/key_input.h"
 #include "console/stop_signals.h"
+#if defined(_WIN32)
+#include "console/console_window_windows.h"
+#endif
 #include "files/temporary_files.h"
 #include "firmware/chip_pair_layout.h"
 #include "intake/chip_pair_detection.h"
@@ -63,6 +66,10 @@ int run_driver(Run& run) {
   discard_outputs(run.slots);
   run.slots.folder_lock.release();
   console::restore_screen();
+#if defined(_WIN32)
+  // Started by a double-click, the window stays until the user has read it.
+  console::keep_window_until_a_key(console::kCloseWindowPrompt);
+#endif
   return status;
 }
 
