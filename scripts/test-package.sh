@@ -37,7 +37,13 @@ zip=$(ls build-windows/velk3ris-*-windows-x86_64.zip)
 python3 - "$zip" <<'PY' || fail "the .zip lacks a file"
 import sys, zipfile
 names = {n.split('/', 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist()}
-missing = {'velk3ris.exe', 'velk3img.exe', 'README.ru.md', 'velk3.html'} - names
-sys.exit(1 if missing else 0)
+missing = {'velk3ris.exe', 'velk3img.exe', 'README.ru.md', 'velk3.html', 'LIBRARIES.txt'} - names
+if missing:
+    sys.exit(1)
+# The list of the libraries velk3img.exe carries names each of them.
+archive = zipfile.ZipFile(sys.argv[1])
+listing = next(n for n in archive.namelist() if n.endswith('/LIBRARIES.txt'))
+text = archive.read(listing).decode()
+sys.exit(0 if all(lib in text for lib in ('libpng1.6 ', 'libjpeg-turbo ', 'libwebp ', 'zlib ')) else 1)
 PY
-echo "package test: the installed velk3ris and velk3img work; the .deb and the .zip hold velk3.html; the .zip holds velk3ris.exe, velk3img.exe and README.ru.md"
+echo "package test: the installed velk3ris and velk3img work; the .deb and the .zip hold velk3.html; the .zip holds velk3ris.exe, velk3img.exe, README.ru.md and the list of velk3img.exe's libraries"
