@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the terminal key decoder. The input is read as a script of keys a
-// terminal might send: characters in UTF-8 or code page 866, control keys,
+// terminal might send: characters in UTF-8, in code page 866 or in another
+// single-byte set (here code page 866's upper half rotated), control keys,
 // the known cursor, editing and function key sequences (with modifiers),
 // unknown CSI and SS3 sequences, Escape alone, Alt with a key. The decoded
 // codes must be exactly the codes of those keys: in particular no byte of an
-// unknown sequence ever comes out as a typed character. Byte 0 = 0xFF makes
+// unknown sequence ever comes out as a typed character. Byte 0 picks the
+// set: odd is code page 866, 2 modulo 4 the single-byte set, else UTF-8.
+// Byte 0 = 0xFF makes
 // the rest raw bytes instead, fed with pauses wherever 0x00 stands, which
 // must simply never crash, hang or return more than three codes a byte.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -51,16 +54,42 @@ Codes drain(velk::KeyDecoder& decoder) {
   return codes;
 }
 
+// The single-byte set: byte b of the upper half stands for the character of
+// code page 866's code 0x80 + (b + kRotation) % 0x80.
+constexpr unsigned kRotation = 0x35;
+
+const velk::console::ByteChars& rotated_set() {
+  static const velk::console::ByteChars chars = [] {
+    velk::console::ByteChars c{};
+    for (unsigned b = 0; b < c.size(); ++b) {
+      c[b] = b < 0x80 ? b : velk::code_page::cp866_to_unicode(0x80 + (b + kRotation) % 0x80);
+    }
+    return c;
+  }();
+  return chars;
+}
+
+velk::KeyDecoder terminal_decoder(velk::console::Charset charset) {
+  if (charset == velk::console::Charset::single_byte) return velk::KeyDecoder(rotated_set(), true);
+  return velk::KeyDecoder(charset, true);
+}
+
 void append_char(std::string& bytes, velk::console::Charset charset, unsigned char cp866) {
-  if (charset == velk::console::Charset::cp866) {
-    bytes += static_cast<char>(cp866);
-  } else {
-    velk::code_page::append_utf8(bytes, velk::code_page::cp866_to_unicode(cp866));
+  switch (charset) {
+    case velk::console::Charset::cp866:
+      bytes += static_cast<char>(cp866);
+      break;
+    case velk::console::Charset::single_byte:
+      bytes += static_cast<char>(0x80 + (cp866 + 0x80 - kRotation) % 0x80);
+      break;
+    case velk::console::Charset::utf8:
+      velk::code_page::append_utf8(bytes, velk::code_page::cp866_to_unicode(cp866));
+      break;
   }
 }
 
 void raw(const std::uint8_t* data, std::size_t size, velk::console::Charset charset) {
-  velk::KeyDecoder decoder(charset, true);
+  velk::KeyDecoder decoder = terminal_decoder(charset);
   std::size_t out = 0;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i % 2 == 1) {
@@ -80,14 +109,15 @@ void raw(const std::uint8_t* data, std::size_t size, velk::console::Charset char
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto charset =
-      (data[0] & 1) != 0 ? velk::console::Charset::cp866 : velk::console::Charset::utf8;
+  const auto charset = (data[0] & 1) != 0   ? velk::console::Charset::cp866
+                       : (data[0] & 2) != 0 ? velk::console::Charset::single_byte
+                                            : velk::console::Charset::utf8;
   if (data[0] == 0xFF) {
     raw(data + 1, size - 1, charset);
     return 0;
   }
   FuzzedDataProvider in(data + 1, size - 1);
-  velk::KeyDecoder decoder(charset, true);
+  velk::KeyDecoder decoder = terminal_decoder(charset);
   Codes got, expected;
   std::string script;
   while (in.remaining_bytes() > 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velk {
@@ -11,11 +12,9 @@ namespace {
 
 using Codes = std::vector<int>;
 
-// Feeds `bytes`; a '|' in `pauses` at position i means the escape timeout
-// passes after byte i.
-Codes decode(const std::string& bytes, bool terminal, console::Charset charset,
-             const std::string& pauses = "") {
-  KeyDecoder decoder(charset, terminal);
+// Feeds `bytes` to `decoder`; a '|' in `pauses` at position i means the
+// escape timeout passes after byte i.
+Codes decode(KeyDecoder decoder, const std::string& bytes, const std::string& pauses = "") {
   Codes codes;
   auto drain = [&] {
     unsigned char code;
@@ -32,6 +31,11 @@ Codes decode(const std::string& bytes, bool terminal, console::Charset charset,
   decoder.end();
   drain();
   return codes;
+}
+
+Codes decode(const std::string& bytes, bool terminal, console::Charset charset,
+             const std::string& pauses = "") {
+  return decode(KeyDecoder(charset, terminal), bytes, pauses);
 }
 
 // Text as UTF-16 little-endian with its byte-order mark.
@@ -244,6 +248,83 @@ TEST(KeyDecoder, Cp866TerminalBytesAreCodes) {
                    "a",
                    true, console::Charset::cp866),
             (Codes{'a'}));
+}
+
+// A single-byte set with the characters given for some bytes of its upper
+// half; the other bytes of that half stand for none.
+console::ByteChars single_byte_set(const std::vector<std::pair<unsigned char, char32_t>>& upper) {
+  console::ByteChars chars;
+  for (unsigned b = 0; b < chars.size(); ++b) chars[b] = b < 0x80 ? b : 0xFFFD;
+  for (const auto& [byte, ch] : upper) chars[byte] = ch;
+  return chars;
+}
+
+// Bytes of KOI8-R and of CP1251, some of which are No (194, 226) or a
+// digit's code when taken as code page 866 codes themselves.
+const console::ByteChars kKoi8r = single_byte_set({{0xD4, U'т'},
+                                                   {0xF4, U'Т'},
+                                                   {0xD6, U'ж'},
+                                                   {0xEF, U'П'},
+                                                   {0xBB, U'╗'},
+                                                   {0xA3, U'ё'},
+                                                   {0x9A, U'\u00A0'},
+                                                   {0xBF, U'©'}});
+const console::ByteChars kCp1251 =
+    single_byte_set({{0xF2, U'т'}, {0xD2, U'Т'}, {0xC2, U'В'}, {0xE2, U'в'}});
+
+// Each byte of a single-byte set is the code page 866 code of its character,
+// on a terminal and from a pipe alike; bytes 0-127 are ASCII and the keys'
+// sequences are read as in any other set.
+TEST(KeyDecoder, SingleByteSetsGiveTheCodesOfTheirCharacters) {
+  const struct {
+    const char* title;
+    const console::ByteChars& chars;
+    std::string bytes;
+    Codes codes;
+  } cases[] = {
+      {"koi8-r te is No", kKoi8r, "\xD4", {226}},
+      {"koi8-r capital te", kKoi8r, "\xF4", {146}},
+      {"koi8-r zhe", kKoi8r, "\xD6", {166}},
+      {"koi8-r yo", kKoi8r, "\xA3", {241}},
+      {"koi8-r box drawing", kKoi8r, "\xBB", {187}},
+      {"koi8-r no-break space", kKoi8r, "\x9A", {255}},
+      {"not in code page 866", kKoi8r, "\xBF", {'?'}},
+      {"a byte that stands for no character", kCp1251, "\x98", {'?'}},
+      {"cp1251 te is No", kCp1251, "\xF2", {226}},
+      {"cp1251 capital te", kCp1251, "\xD2", {146}},
+      {"cp1251 ve, byte 194", kCp1251, "\xC2", {130}},
+      {"cp1251 small ve, byte 226", kCp1251, "\xE2", {162}},
+      {"ascii", kCp1251, "0aF\r", {'0', 'a', 'F', 13}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(KeyDecoder(c.chars, true), c.bytes), c.codes) << c.title << ", terminal";
+    EXPECT_EQ(decode(KeyDecoder(c.chars, false), c.bytes), c.codes) << c.title << ", pipe";
+  }
+}
+
+TEST(KeyDecoder, SingleByteTerminalKeys) {
+  EXPECT_EQ(decode(KeyDecoder(kKoi8r, true), "\x1b[A\xD4\x1bOP"), (Codes{0, 72, 226, 0, 59}));
+  // Alt and a letter: swallowed, the letter's byte with it.
+  EXPECT_EQ(decode(KeyDecoder(kKoi8r, true),
+                   "\x1b\xD4"
+                   "a"),
+            (Codes{'a'}));
+  EXPECT_EQ(decode(KeyDecoder(kKoi8r, true), std::string("\0", 1)), (Codes{0, 3}));
+}
+
+// A byte-order mark says UTF-8 or UTF-16 whatever the set; without one the
+// bytes held while a mark might form are the set's characters.
+TEST(KeyDecoder, SingleBytePipedMarksAndLineEnds) {
+  const std::vector<Case> cases = {
+      {"cr lf", "\xD4\r\n\xF4\r", {226, 10, 146, 13}},
+      {"utf-8 mark", "\xEF\xBB\xBF\xD1\x82\xD0\xA2", {226, 146}},
+      {"utf-16 mark", utf16le(u"тТ"), {226, 146}},
+      {"utf-8 mark cut short", "\xEF\xBB", {143, 187}},
+      {"utf-8 mark's start, then no mark", "\xEF\xD4", {143, 226}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(KeyDecoder(kKoi8r, false), c.bytes), c.codes) << c.title;
+  }
 }
 
 }  // namespace

@@ -5,13 +5,23 @@
 #ifndef VELK_CONSOLE_CONSOLE_H_
 #define VELK_CONSOLE_CONSOLE_H_
 
+#include <array>
 #include <string_view>
 
 namespace velk::console {
 
-// The character set the console speaks, taken once from the locale.
-enum class Charset { utf8, cp866 };
+// The character set the console speaks, taken once from the locale: UTF-8,
+// code page 866, or another single-byte set that holds the Cyrillic letters
+// (KOI8-R, CP1251, ISO-8859-5 and the like).
+enum class Charset { utf8, cp866, single_byte };
 Charset charset();
+
+// The character each byte 0-255 stands for in a single-byte set; U+FFFD
+// for a byte that stands for none. Bytes 0-127 are ASCII.
+using ByteChars = std::array<char32_t, 256>;
+
+// The characters of the console's set when charset() is single_byte.
+const ByteChars& single_byte_chars();
 
 // Sets the text attribute 31 (bright white on blue) and clears the screen,
 // leaving the cursor at the top left. Does nothing when standard output is

@@ -71,6 +71,22 @@ unsigned char tilde_key(unsigned n) {
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(console::Charset charset, bool terminal)
+    : decode_utf8_(charset == console::Charset::utf8),
+      terminal_(terminal),
+      encoding_(terminal ? Encoding::charset : Encoding::undecided) {
+  for (unsigned b = 0; b < sizeof codes_; ++b) codes_[b] = static_cast<unsigned char>(b);
+}
+
+KeyDecoder::KeyDecoder(const console::ByteChars& chars, bool terminal)
+    : decode_utf8_(false),
+      terminal_(terminal),
+      encoding_(terminal ? Encoding::charset : Encoding::undecided) {
+  for (unsigned b = 0; b < sizeof codes_; ++b) {
+    codes_[b] = b < 0x80 ? static_cast<unsigned char>(b) : code_page::unicode_to_cp866(chars[b]);
+  }
+}
+
 void KeyDecoder::push(unsigned char code) {
   if (size_ == sizeof queue_) return;  // cannot happen: the caller drains after every byte
   queue_[(head_ + size_) % sizeof queue_] = code;
@@ -101,8 +117,8 @@ bool KeyDecoder::next(unsigned char* code) {
 }
 
 void KeyDecoder::character(unsigned char byte) {
-  if (charset_ == console::Charset::cp866) {
-    emit(byte);
+  if (!decode_utf8_) {
+    emit(codes_[byte]);
     return;
   }
   char32_t chars[2];
@@ -140,7 +156,7 @@ void KeyDecoder::mark_byte(unsigned char byte) {
     utf16 = utf16 && i < sizeof kUtf16Mark && mark_[i] == kUtf16Mark[i];
   }
   if (utf8 && mark_size_ == sizeof kUtf8Mark) {
-    charset_ = console::Charset::utf8;  // whatever the locale says
+    decode_utf8_ = true;  // whatever the locale says
     encoding_ = Encoding::charset;
     mark_size_ = 0;
   } else if (utf16 && mark_size_ == sizeof kUtf16Mark) {
@@ -216,7 +232,7 @@ void KeyDecoder::feed(unsigned char byte) {
         if (alt_) {
           alt_ = false;  // Alt+Escape, swallowed; the byte is a key of its own
           character(byte);
-        } else if (byte >= 0x80 && charset_ == console::Charset::utf8) {
+        } else if (byte >= 0x80 && decode_utf8_) {
           drop_char_ = true;
           character(byte);
         }

@@ -9,6 +9,14 @@
 // feed(), finished key codes come out through next(), and pause() tells it
 // that no further byte came within the escape timeout.
 //
+// The locale's encoding is one of three (console.h): UTF-8, each character
+// decoded and given its code page 866 code; code page 866, each byte its own
+// code; or another single-byte set (KOI8-R, CP1251, ISO-8859-5, ...), given
+// as the character each byte stands for, each byte 128-255 then the code
+// page 866 code of its character (KOI8-R's D4 and CP1251's F2, the letter т,
+// are both 226). Bytes 0-127 are ASCII in every one of them. A character
+// code page 866 lacks, or a byte that stands for none, is the unmapped code.
+//
 // Escape sequences recognised (CSI = ESC [, SS3 = ESC O; a CSI sequence may
 // carry parameters such as the modifier in ESC [ 1 ; 5 A, which are ignored):
 //   CSI A / SS3 A  Up 72        CSI B / SS3 B  Down 80
@@ -49,14 +57,13 @@ namespace velk {
 
 class KeyDecoder {
  public:
-  // terminal: escape sequences are keys (a terminal); otherwise every
-  // character is a key and nothing is interpreted (a pipe or a file), a
-  // byte-order mark may say the encoding instead of charset, and CR LF is
-  // one line end.
-  KeyDecoder(console::Charset charset, bool terminal)
-      : charset_(charset),
-        terminal_(terminal),
-        encoding_(terminal ? Encoding::charset : Encoding::undecided) {}
+  // Keys in UTF-8 or in code page 866 (charset utf8 or cp866). terminal:
+  // escape sequences are keys (a terminal); otherwise every character is a
+  // key and nothing is interpreted (a pipe or a file), a byte-order mark may
+  // say the encoding instead of charset, and CR LF is one line end.
+  KeyDecoder(console::Charset charset, bool terminal);
+  // Keys in a single-byte set: chars holds the character of each byte.
+  KeyDecoder(const console::ByteChars& chars, bool terminal);
 
   void feed(unsigned char byte);
   // No byte came within the timeout: a lone ESC is the Escape key, a
@@ -78,7 +85,8 @@ class KeyDecoder {
  private:
   enum class State { ground, escape, csi, csi_bracket, ss3 };
   // Redirected input's encoding: undecided while a byte-order mark may be
-  // forming, then charset_ or UTF-16 little-endian.
+  // forming, then the locale's (UTF-8 after a UTF-8 mark) or UTF-16
+  // little-endian.
   enum class Encoding { undecided, charset, utf16le };
 
   void redirected(unsigned char byte);
@@ -95,7 +103,10 @@ class KeyDecoder {
   // Whether the sequence just finished came with an ESC prefix (Alt).
   bool take_alt();
 
-  console::Charset charset_;
+  // Whether characters are decoded as UTF-8; otherwise each byte is one
+  // character, whose code page 866 code codes_ holds.
+  bool decode_utf8_;
+  unsigned char codes_[256] = {};
   bool terminal_;
   State state_ = State::ground;
   Encoding encoding_;

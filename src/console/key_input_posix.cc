@@ -17,7 +17,7 @@
 //
 // A pipe or a file is read as text, every character one key (key_decoder.h):
 // a byte-order mark says its encoding (UTF-8 or UTF-16 little-endian),
-// otherwise the locale's holds, and CR LF is one line end, the code 10. A CR
+// otherwise the locale's holds (console_posix.cc), and CR LF is one line end, the code 10. A CR
 // at the end of one read waits for the next read, or the end of the input,
 // to say whether it is Enter.
 #include <fcntl.h>
@@ -107,11 +107,17 @@ struct KeySource {
   bool ended = false;
 };
 
+// A decoder of the keys in the console's character set.
+KeyDecoder decoder_for(bool terminal) {
+  if (charset() == Charset::single_byte) return KeyDecoder(single_byte_chars(), terminal);
+  return KeyDecoder(charset(), terminal);
+}
+
 KeySource& key_source() {
   static KeySource source = [] {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (terminal) enter_raw_mode();
-    return KeySource{terminal, KeyDecoder(charset(), terminal)};
+    return KeySource{terminal, decoder_for(terminal)};
   }();
   return source;
 }

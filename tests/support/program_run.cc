@@ -238,16 +238,26 @@ RunResult run_command(const std::vector<std::string>& command, const fs::path& f
   return result;
 }
 
-std::vector<std::pair<std::string, std::string>> cp866_locale() {
+std::vector<std::pair<std::string, std::string>> built_locale(const std::string& charmap,
+                                                              const std::string& language) {
   static const ScratchFolder locales;
-  static const bool built = [] {
-    const std::string command =
-        "localedef -i ru_RU -f IBM866 " + (locales / "ru_RU.IBM866").string() + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-  }();
-  if (!built) throw std::runtime_error("localedef failed: the Debian package locales is needed");
-  return {{"LOCPATH", locales.path().string()}, {"LC_ALL", "ru_RU.IBM866"}};
+  static std::map<std::string, bool> built;
+  const std::string name = language + "." + charmap;
+  auto found = built.find(name);
+  if (found == built.end()) {
+    const std::string command = "localedef -i " + language + " -f " + charmap + " " +
+                                (locales / name).string() + " >/dev/null 2>&1";
+    // NOLINTNEXTLINE(cert-env33-c): the command is made here, of fixed words and names
+    found = built.emplace(name, std::system(command.c_str()) == 0).first;
+  }
+  if (!found->second) {
+    throw std::runtime_error("localedef cannot build " + name +
+                             ": the Debian package locales is needed");
+  }
+  return {{"LOCPATH", locales.path().string()}, {"LC_ALL", name}};
 }
+
+std::vector<std::pair<std::string, std::string>> cp866_locale() { return built_locale("IBM866"); }
 
 namespace {
 
@@ -281,8 +291,8 @@ Bytes convert(const char* to, const char* from, const std::string& text, char re
 
 }  // namespace
 
-Bytes encode(const std::string& utf8, const char* encoding) {
-  return convert(encoding, "UTF-8", utf8, 0);
+Bytes encode(const std::string& utf8, const char* encoding, char replacement) {
+  return convert(encoding, "UTF-8", utf8, replacement);
 }
 
 Bytes to_cp866(const std::string& utf8, char replacement) {

@@ -92,16 +92,24 @@ RunResult run_velk3ris(const std::filesystem::path& folder, const RunOptions& op
 RunResult run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
                       const RunOptions& options = {}, bool cp866 = false);
 
-// The environment of a Russian locale in code page 866 (built once with
-// localedef, from Debian's package locales, into a private folder).
+// The environment of the locale `language` (ru_RU, en_US, uk_UA) in the
+// character set `charmap` (IBM866, KOI8-R, CP1251, ISO-8859-1: a name
+// localedef takes), built once per test process with localedef, from
+// Debian's package locales, into a private folder shared by every locale
+// built. Throws std::runtime_error when localedef cannot build it.
+std::vector<std::pair<std::string, std::string>> built_locale(
+    const std::string& charmap, const std::string& language = "ru_RU");
+
+// The environment of a Russian locale in code page 866: built_locale("IBM866").
 std::vector<std::pair<std::string, std::string>> cp866_locale();
 
 // UTF-8 text in code page 866, by the C library's converter; a character
 // the code page lacks becomes `replacement` (or is an error when it is 0).
 Bytes to_cp866(const std::string& utf8, char replacement = 0);
-// UTF-8 text in another encoding (an iconv name: "UTF-16LE", "CP932"); a
-// character the encoding lacks is an error.
-Bytes encode(const std::string& utf8, const char* encoding);
+// UTF-8 text in another encoding (an iconv name: "UTF-16LE", "CP932",
+// "KOI8-R"); a character the encoding lacks becomes `replacement` (or is an
+// error when it is 0).
+Bytes encode(const std::string& utf8, const char* encoding, char replacement = 0);
 Bytes from_cp866(const Bytes& cp866);
 
 // Whether the program under test reads and writes code page 866 whatever
