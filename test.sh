@@ -22,6 +22,11 @@ ensure_packages g++ cmake make pkg-config libgtest-dev locales valgrind clang li
   libz-mingw-w64-dev nasm autoconf automake libtool autopoint debian-archive-keyring \
   ca-certificates python3
 
+# The Windows build of the tests may use a decoder older than the Linux
+# build's when the archive no longer gives the same version (it says so);
+# scripts/package.sh run by hand never does.
+export VELK_ALLOW_OLDER_DECODERS=1
+
 scripts/static-analysis.sh
 fuzz/run.sh -max_total_time=30
 

@@ -10,12 +10,16 @@
 # bookworm-security; deb.debian.org when it names none), the machine's apt
 # configuration stays as it is. A library is built once; a rerun finds it
 # done and returns at once. $deps/src/NAME.version holds the version of the
-# source built; when the archive lacks the wanted one, an older or newer one
-# is built, said on stderr, and the next run tries again.
+# source built; when the archive lacks the wanted one, a newer one is built
+# and said on stderr, an older one stops the build (see below), and the next
+# run tries again.
 #
 # pkg-config finds everything in deps/lib/pkgconfig (PKG_CONFIG_LIBDIR),
 # with stb and CLI11, header-only, as Debian's packages for this machine
 # hold them.
+# A source older than the Linux build's stops the build, unless
+# VELK_ALLOW_OLDER_DECODERS=1 (./test.sh sets it, for the tests alone: it
+# never ships what it builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
@@ -110,12 +114,26 @@ fetch_sources() {
     # The version built is the one the source says it is.
     got=$(sed -n 's/^Version: //p' "$dsc" | head -1)
     if [ -n "$want" ] && [ "$got" != "$want" ]; then
-      local which=newer
-      dpkg --compare-versions "$got" lt "$want" && which=OLDER
-      {
-        echo "!! $name $want, the version this machine's Linux build uses, is not in the archive:"
-        echo "!! building the $which $got for Windows instead; the next run tries again."
-      } >&2
+      if dpkg --compare-versions "$got" lt "$want"; then
+        # An older decoder may lack the fixes the Linux build has (libpng's
+        # u6 mends a use-after-free of u5): a program for users is never
+        # built with one. The test run alone may go on, and says so.
+        if [ "${VELK_ALLOW_OLDER_DECODERS:-}" != 1 ]; then
+          {
+            echo "!! $name $want, the version this machine's Linux build uses, cannot be fetched"
+            echo "!! from the archive (the newest it gives is $got). velk3img.exe is not built with"
+            echo "!! an older decoder than the Linux build's: make $want fetchable (a mirror that"
+            echo "!! holds it, in the machine's apt sources) and run again."
+          } >&2
+          return 1
+        fi
+        {
+          echo "!! $name $want cannot be fetched: building the OLDER $got for Windows, for the"
+          echo "!! tests only (VELK_ALLOW_OLDER_DECODERS=1); the next run tries again."
+        } >&2
+      else
+        echo "!! $name $want is not in the archive: building the newer $got for Windows." >&2
+      fi
     fi
     if [ "$got" = "${recorded[$name]}" ] && [ -f "$prefix/stamps/$name" ]; then
       echo "$name $got: built already"
