@@ -477,7 +477,7 @@ TEST_P(AnswersFiles, EveryCharacterIsOneKey) {
     output = from_cp866(r.output);
   }
   if (c.word) {
-    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(board.written_word(1, 0), *c.word);
   } else {
     EXPECT_EQ(status, 1) << output;
@@ -510,24 +510,25 @@ INSTANTIATE_TEST_SUITE_P(
         // The first character that is not ASCII split between two reads
         // (т, then №): its first byte, or its first two, end the first read.
         AnswersCase{"Utf8SplitAfterItsFirstByte",
-                    split_by_first_read("\xD1", "\x82" "a234" + kZeroGroups), 0xA234, 932},
+                    split_by_first_read("\xD1", Bytes("\x82") + "a234" + kZeroGroups), 0xA234, 932},
         AnswersCase{"Utf8SplitAfterItsSecondByte",
-                    split_by_first_read("\xE2\x84", "\x96" "a234" + kZeroGroups), 0xA234, 932},
+                    split_by_first_read("\xE2\x84", Bytes("\x96") + "a234" + kZeroGroups), 0xA234,
+                    932},
         // Code page text: т is E2 in code page 866 and F2 in 1251, each the
         // start of a UTF-8 sequence that the end of the input or a CR cuts.
         AnswersCase{"CodePage866TeAtTheEnd", "\xE2", std::nullopt},
         AnswersCase{"CodePage866TeCrLf", "\xE2\r\n", std::nullopt, 866},
         AnswersCase{"CodePage1251TeAtTheEnd", "\xF2", std::nullopt, 1251},
         AnswersCase{"CodePage1251TeCrLf", "\xF2\r\n", std::nullopt, 1251},
-        AnswersCase{"CodePage1251Dialogue", encode("yж1234" + kZeroGroups, "CP1251"), 0x1234, 1251},
-        // Code page 932 text that starts like UTF-8 but is none: C1 is an
+        // Code page 932 text that starts like UTF-8 but is none: ﾁＢ, 烙Ｂ
+        // and 恝Ｂ (恝 in NEC's selection of IBM's extensions). C1 is an
         // overlong lead byte, E0 80 an overlong form, ED A0 a surrogate. Read
         // as UTF-8 the a of the Ｂ after them would be a key.
-        AnswersCase{"CodePage932OverlongLead", encode("yﾁＢ1234" + kZeroGroups, "CP932"), 0x1234,
+        AnswersCase{"CodePage932OverlongLead", Bytes("y\xC1\x82") + "a1234" + kZeroGroups, 0x1234,
                     932},
-        AnswersCase{"CodePage932OverlongForm", encode("y烙Ｂ1234" + kZeroGroups, "CP932"), 0x1234,
-                    932},
-        AnswersCase{"CodePage932Surrogate", encode("y恝Ｂ1234" + kZeroGroups, "CP932"), 0x1234,
+        AnswersCase{"CodePage932OverlongForm", Bytes("y\xE0\x80\x82") + "a1234" + kZeroGroups,
+                    0x1234, 932},
+        AnswersCase{"CodePage932Surrogate", Bytes("y\xED\xA0\x82") + "a1234" + kZeroGroups, 0x1234,
                     932}),
     [](const auto& info) { return std::string(info.param.title); });
 

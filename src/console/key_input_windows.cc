@@ -22,15 +22,30 @@
 //
 // Redirected input is read as bytes, every character one key, nothing
 // interpreted (a line feed is the ordinary code 10, the end of the input
-// ends the keys). The bytes are decoded with the system's conversion
-// (MultiByteToWideChar) from the console's input code page, or code page 866
-// when there is no console, keeping a character split between two reads
-// whole. A file that starts with a byte-order mark says its own encoding:
-// EF BB BF is UTF-8 and is skipped, FF FE is UTF-16 little-endian (what
-// Windows PowerShell 5.1's > writes) and is skipped too. In every encoding
-// CR LF, the line end of Notepad, of echo in cmd and of Windows PowerShell
-// 5.1's pipes, is one line end, the code 10, and a CR alone is Enter
-// (line_ends.h); a CR at the end of one read waits for the next.
+// ends the keys). A file that starts with a byte-order mark says its own
+// encoding: EF BB BF is UTF-8 and is skipped, FF FE is UTF-16 little-endian
+// (what Windows PowerShell 5.1's > writes) and is skipped too. Without a
+// mark, the input is UTF-8 when it is UTF-8 and holds a character that is
+// not ASCII (many editors, Git, Linux tools and PowerShell's utf8NoBOM write
+// it so), otherwise it is in the console's input code page, or code page 866
+// when there is no console. A pipe may be a program still writing, so the
+// keys cannot wait for the whole input: the first byte that is not ASCII
+// decides, once and for all. When it starts a well-formed UTF-8 sequence (a
+// lead byte C2-F4 and its continuation bytes, no overlong form, no
+// surrogate, nothing past U+10FFFF) the input is UTF-8 from there on,
+// otherwise the code page; the ASCII before it is the same either way. A
+// sequence split between two reads waits for the rest of its bytes, and one
+// the end of the input cuts short means the code page. The price of deciding
+// so early: code page text whose first letters that are not ASCII happen to
+// form UTF-8 (Рў in code page 1251 is D0 A2, the UTF-8 of Т) is read as
+// UTF-8 from there on, though the text further on would show it is none.
+// Code page 866, the program's own, is taken byte for byte; the other
+// code pages through the system's conversion (MultiByteToWideChar), keeping
+// a character of a double-byte code page split between two reads whole. In
+// every encoding CR LF, the line end of Notepad, of echo in cmd and of
+// Windows PowerShell 5.1's pipes, is one line end, the code 10, and a CR
+// alone is Enter (line_ends.h); a CR at the end of one read waits for the
+// next.
 //
 // The console's input mode is put back at the end (console_windows.cc), and
 // the key events not read by then are discarded with it.
@@ -85,8 +100,11 @@ unsigned char scan_code(WORD virtual_key) {
   }
 }
 
-// Redirected input's encoding, fixed by the first bytes.
-enum class Encoding { undecided, code_page, utf16le };
+// Redirected input's encoding, fixed by the first bytes: undecided while a
+// byte-order mark may still be forming; unmarked when there is none and no
+// byte so far has been other than ASCII (UTF-8 or the code page, still
+// open); then code_page (UTF-8 being CP_UTF8 here) or utf16le.
+enum class Encoding { undecided, unmarked, code_page, utf16le };
 
 struct KeySource {
   HANDLE input = INVALID_HANDLE_VALUE;
@@ -160,6 +178,39 @@ void take_event(KeySource& s, const KEY_EVENT_RECORD& key) {
       s.keys.push_back(scan);
     }
   }
+}
+
+// What the n bytes at p (n > 0, the first not ASCII) start when read as
+// UTF-8: a well-formed character, one whose remaining bytes are still to
+// come, or none.
+enum class Utf8Start { character, incomplete, none };
+
+Utf8Start utf8_start(const unsigned char* p, std::size_t n) {
+  const unsigned char lead = p[0];
+  std::size_t length = 0;
+  // The range of the second byte: narrower after E0 and F0 (no overlong
+  // forms), ED (no surrogates) and F4 (nothing past U+10FFFF).
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return Utf8Start::none;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= n) return Utf8Start::incomplete;
+    if (p[i] < low || p[i] > high) return Utf8Start::none;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return Utf8Start::character;
 }
 
 // How many of the n bytes at p form whole characters of code page cp; the
@@ -237,6 +288,30 @@ void take_bytes(KeySource& s, const char* p, std::size_t n, bool at_end) {
       s.held_size = bytes.size();
       return;
     } else {
+      s.encoding = Encoding::unmarked;
+    }
+  }
+  if (s.encoding == Encoding::unmarked) {
+    const auto first = std::find_if(bytes.begin(), bytes.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    const auto ascii = static_cast<std::size_t>(first - bytes.begin());
+    decode(s, bytes.data(), ascii);  // the same keys in UTF-8 and the code page
+    bytes.erase(0, ascii);
+    if (!bytes.empty()) {
+      switch (utf8_start(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
+        case Utf8Start::character:
+          s.code_page = CP_UTF8;
+          break;
+        case Utf8Start::incomplete:
+          if (!at_end) {
+            std::memcpy(s.held, bytes.data(), bytes.size());  // the rest comes with the next read
+            s.held_size = bytes.size();
+            return;
+          }
+          break;  // cut short by the end: the code page
+        case Utf8Start::none:
+          break;
+      }
       s.encoding = Encoding::code_page;
     }
   }

@@ -4,7 +4,8 @@
 // the Basic Multilingual Plane, so a surrogate pair (such a character) is one
 // unmapped code, and so is a lone surrogate, a half without its other half.
 // Used for the key events of a Windows console and for redirected input
-// that says by its byte-order mark that it is UTF-16 little-endian.
+// in UTF-16 little-endian, in UTF-8 or in a code page other than 866, once
+// decoded to UTF-16.
 #ifndef VELK_CONSOLE_UTF16_KEYS_H_
 #define VELK_CONSOLE_UTF16_KEYS_H_
 
