@@ -32,3 +32,9 @@ export VELK_PROGRAM_CHARSET=cp866 VELK_PROPERTY_RUNS=40
 # A run that finds no test (a build without them, a label renamed) fails.
 ctest --test-dir build-tests -L '^windows$' -j "$(build_jobs)" --timeout 600 --output-on-failure \
   --no-tests=error
+# The console tests once more in the setting Russian users have (ANSI 1251,
+# OEM and console 866; the first run's is a Latin one, 1252 and 437).
+echo "== the console tests in a Russian setting"
+VELK_WINE_LOCALE=ru_RU VELK_WINE_STOP_RUNS=40 ctest --test-dir build-tests -L '^windows$' \
+  -R '^(WindowsConsole\.|Events/|CodePages/|Encodings/|AnswersFiles\.)' -j "$(build_jobs)" \
+  --timeout 600 --output-on-failure --no-tests=error

@@ -32,6 +32,17 @@ bool windows_program() {
   return program != nullptr && std::string(program).ends_with(".exe");
 }
 
+// The setting Wine gives the console and the program, which it takes from
+// the locale: a Latin one (C.UTF-8: ANSI 1252, OEM and console 437), or with
+// VELK_WINE_LOCALE=ru_RU the Russian one users have (ru_RU.UTF-8, built with
+// localedef: ANSI 1251, OEM and console 866). scripts/test-windows.sh runs
+// the console tests in both.
+std::vector<std::pair<std::string, std::string>> wine_setting() {
+  const char* language = std::getenv("VELK_WINE_LOCALE");
+  if (language == nullptr || *language == '\0') return {{"LC_ALL", "C.UTF-8"}};
+  return built_locale("UTF-8", language);
+}
+
 #define SKIP_UNLESS_WINDOWS_PROGRAM() \
   if (!windows_program()) GTEST_SKIP() << "for the Windows program under Wine"
 
@@ -45,7 +56,7 @@ void close_the_window(PtySession& pty) {
 TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
   SKIP_UNLESS_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
-  PtySession pty(board.folder().path(), {{"LC_ALL", "C.UTF-8"}});
+  PtySession pty(board.folder().path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
   pty.send("y");
   ASSERT_TRUE(pty.wait_for("Группа 1 =", 30000));
@@ -72,7 +83,7 @@ TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
 TEST(WindowsConsole, CyrillicTeAnswersNo) {
   SKIP_UNLESS_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
-  PtySession pty(board.folder().path(), {{"LC_ALL", "C.UTF-8"}});
+  PtySession pty(board.folder().path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
   pty.send("т");
   close_the_window(pty);
@@ -86,7 +97,7 @@ TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
   ScratchFolder folder;
   folder.write("G512DS1.bin", chip_image(53788, 1));
   folder.write("G512DS2.bin", chip_image(53788, 2));
-  PtySession pty(folder.path(), {{"LC_ALL", "C.UTF-8"}});
+  PtySession pty(folder.path(), wine_setting());
   close_the_window(pty);
   EXPECT_EQ(pty.wait_exit(30000), 0);
   // Wine draws the attribute 0x1F the program set as bright white (97) on
@@ -104,7 +115,7 @@ TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
 TEST(WindowsConsole, AloneOnItsConsoleItWaitsForAKeyAtTheEnd) {
   SKIP_UNLESS_WINDOWS_PROGRAM();
   ScratchFolder folder;
-  PtySession pty(folder.path(), {{"LC_ALL", "C.UTF-8"}});
+  PtySession pty(folder.path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("Нажмите любую клавишу, чтобы закрыть окно.", 30000)) << pty.output();
   EXPECT_NE(pty.output().find("В текущей папке отсутствуют файлы"), std::string::npos);
   EXPECT_EQ(pty.wait_exit(1500), -1) << "the window closed without a key";
@@ -190,7 +201,7 @@ DriverRun run_on_console(const std::filesystem::path& folder, const std::string&
   std::vector<std::string> command = program_command();
   command.insert(command.end() - 1,
                  {driver.string(), (io / "script").string(), (io / "report").string()});
-  PtySession pty(folder, {{"LC_ALL", "C.UTF-8"}}, command);
+  PtySession pty(folder, wine_setting(), command);
   DriverRun run;
   const int status = pty.wait_exit(90000);
   run.terminal = pty.output();
