@@ -123,6 +123,25 @@ TEST(WindowsConsole, AloneOnItsConsoleItWaitsForAKeyAtTheEnd) {
   EXPECT_EQ(pty.wait_exit(30000), 1);
 }
 
+// velk3img.exe double-clicked: its help stays until a key is pressed.
+TEST(WindowsConsole, Velk3imgAloneOnItsConsoleWaitsForAKeyAtTheEnd) {
+  SKIP_UNLESS_WINDOWS_PROGRAM();
+  const char* velk3img = std::getenv("VELK3IMG_PROGRAM");
+  if (velk3img == nullptr) GTEST_SKIP() << "VELK3IMG_PROGRAM names no velk3img.exe";
+  ScratchFolder folder;
+  std::vector<std::string> command = program_command();
+  command.back() = velk3img;
+  PtySession pty(folder.path(), wine_setting(), command);
+  const bool russian = std::getenv("VELK_WINE_LOCALE") != nullptr;
+  ASSERT_TRUE(pty.wait_for(russian ? "Нажмите любую клавишу, чтобы закрыть окно."
+                                   : "Press any key to close this window.",
+                           30000))
+      << pty.output();
+  EXPECT_EQ(pty.wait_exit(1500), -1) << "the window closed without a key";
+  pty.send("x");
+  EXPECT_NE(pty.wait_exit(30000), -1);
+}
+
 // --- The console driver: key events, modes and stops -----------------------
 
 // Console mode bits (wincon.h).
@@ -280,6 +299,15 @@ TEST_P(ConsoleKeys, EventsBecomeKeys) {
     bool said_no = false;
     for (const std::string& row : run.screen) said_no |= row.find("=Нет=") != std::string::npos;
     EXPECT_TRUE(said_no) << run.terminal;
+  }
+  // The answer is never echoed: the question's row ends with its "?" (or
+  // the "=Нет=" of a No), and started beside the driver, as from cmd, the
+  // program never asks for a key to close its window.
+  for (const std::string& row : run.screen) {
+    if (row.find("<Y/N>?") != std::string::npos) {
+      EXPECT_TRUE(row.ends_with("<Y/N>?") || row.ends_with("=Нет=")) << row;
+    }
+    EXPECT_EQ(row.find("Нажмите любую клавишу"), std::string::npos) << row;
   }
   EXPECT_TRUE(board.inputs_unchanged());
 }
