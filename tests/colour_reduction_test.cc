@@ -203,23 +203,26 @@ TEST(ColourReduction, APictureOfVeryManyColoursKeepsItsColours) {
 // mean colour, even one whose hue is far from every colour the large
 // areas want (the pink would otherwise be mixed from mauve and come out
 // dull).
-TEST(ColourReduction, VividBrushesAmongDullColoursKeepTheirColour) {
-  const Rgb paints[4] = {{204, 178, 24}, {244, 72, 165}, {15, 177, 174}, {228, 24, 70}};
-  const Rgb bench[6] = {{140, 74, 38}, {81, 51, 37},  {29, 21, 23},
-                        {33, 87, 177}, {19, 56, 120}, {246, 217, 162}};
-  auto brush_of = [](int x, int y) {
-    return y >= 70 && y < 170 && x % 80 >= 20 && x % 80 < 60 ? x / 80 : -1;
-  };
-  const Painter paint = [&](int x, int y) {
+const Rgb kBrushPaints[4] = {{204, 178, 24}, {244, 72, 165}, {15, 177, 174}, {228, 24, 70}};
+
+int brush_at(int x, int y) {
+  return y >= 70 && y < 170 && x % 80 >= 20 && x % 80 < 60 ? x / 80 : -1;
+}
+
+// The brushes and the bench, as a painter.
+Painter vivid_brushes() {
+  return [](int x, int y) {
+    const Rgb bench[6] = {{140, 74, 38}, {81, 51, 37},  {29, 21, 23},
+                          {33, 87, 177}, {19, 56, 120}, {246, 217, 162}};
     const unsigned h =
         (static_cast<unsigned>(x) * 73856093U) ^ (static_cast<unsigned>(y) * 19349663U);
     auto noisy = [&](int v, unsigned salt, int by) {
       return static_cast<std::uint8_t>(
           std::clamp(v + static_cast<int>((h >> salt) % (2U * by + 1)) - by, 0, 255));
     };
-    const int brush = brush_of(x, y);
+    const int brush = brush_at(x, y);
     if (brush >= 0) {
-      const Rgb& c = paints[brush];
+      const Rgb& c = kBrushPaints[brush];
       const double shade = 1 - 0.6 * ((y - 70) / 100.0);
       auto shaded = [&](std::uint8_t v) { return static_cast<int>(v * shade); };
       return Rgb{noisy(shaded(c.r), 0, 10), noisy(shaded(c.g), 5, 10), noisy(shaded(c.b), 10, 10)};
@@ -228,12 +231,16 @@ TEST(ColourReduction, VividBrushesAmongDullColoursKeepTheirColour) {
     const Rgb& b = bench[x * 6 / screen_width];
     return Rgb{noisy(b.r - t, 0, 15), noisy(b.g - t / 3, 5, 15), noisy(b.b - t / 2, 10, 15)};
   };
+}
+
+TEST(ColourReduction, VividBrushesAmongDullColoursKeepTheirColour) {
+  const Painter paint = vivid_brushes();
   const Converted c = reduce_colours(screen_of(paint), {.dither = true});
   for (int brush = 0; brush < 4; ++brush) {
     double want[3] = {}, got[3] = {};
     for (int y = 0; y < screen_height; ++y) {
       for (int x = 0; x < screen_width; ++x) {
-        if (brush_of(x, y) != brush) continue;
+        if (brush_at(x, y) != brush) continue;
         const Rgb p = paint(x, y), s = shown_at(c, x, y);
         const std::uint8_t wanted[3] = {p.r, p.g, p.b}, shown[3] = {s.r, s.g, s.b};
         for (int ch = 0; ch < 3; ++ch) {
@@ -290,6 +297,102 @@ TEST(ColourReduction, ACreamSkyKeepsItsWarmth) {
     EXPECT_NEAR(got[ch] / kElements, want[ch] / kElements, 0.015) << "channel " << ch;
   }
 }
+
+}  // namespace
+}  // namespace velk::img
+
+namespace velk::img {
+namespace {
+
+// The exact output of the reduction, pinned: the palette words and every
+// element of four pictures of different kinds, dithered and not, as one
+// FNV-1a hash each. Any change of the bytes the import makes shows here,
+// and a change meant to make them must change these values with it.
+std::uint64_t fnv1a(const Converted& c) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  auto add = [&h](std::uint8_t byte) {
+    h ^= byte;
+    h *= 0x100000001b3ULL;
+  };
+  for (const std::uint16_t word : c.palette) {
+    add(static_cast<std::uint8_t>(word >> 8));
+    add(static_cast<std::uint8_t>(word & 0xFF));
+  }
+  for (const auto index : c.indices) add(static_cast<std::uint8_t>(index));
+  return h;
+}
+
+// A repeatable noise, for pictures with the grain of a photograph.
+std::uint8_t grain(int x, int y, int salt) {
+  std::uint32_t v = static_cast<std::uint32_t>(x) * 73856093U ^
+                    static_cast<std::uint32_t>(y) * 19349663U ^
+                    static_cast<std::uint32_t>(salt) * 83492791U;
+  v ^= v >> 13;
+  v *= 0x5bd1e995U;
+  v ^= v >> 15;
+  return static_cast<std::uint8_t>(v & 0x1F);
+}
+
+std::uint8_t channel(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+
+struct PinnedCase {
+  const char* title;
+  Painter paint;
+  std::uint64_t dithered, exact;
+};
+void PrintTo(const PinnedCase& c, std::ostream* os) { *os << c.title; }
+
+class PinnedOutput : public ::testing::TestWithParam<PinnedCase> {};
+
+TEST_P(PinnedOutput, StaysByteForByte) {
+  const PinnedCase& c = GetParam();
+  const auto screen = screen_of(c.paint);
+  EXPECT_EQ(fnv1a(reduce_colours(screen, {.dither = true})), c.dithered)
+      << std::hex << "0x" << fnv1a(reduce_colours(screen, {.dither = true}));
+  EXPECT_EQ(fnv1a(reduce_colours(screen, {.dither = false})), c.exact)
+      << std::hex << "0x" << fnv1a(reduce_colours(screen, {.dither = false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PinnedOutput,
+    ::testing::Values(
+        // A landscape: a sky gradient over a green and brown ground, grainy.
+        PinnedCase{"GrainyLandscape",
+                   [](int x, int y) {
+                     const int g = grain(x, y, 1);
+                     if (y < 120)
+                       return Rgb{channel(90 + y / 2 + g), channel(140 + y / 3 + g), 230};
+                     return Rgb{channel(60 + x / 6 + g), channel(110 - (y - 120) / 4 + g),
+                                channel(40 + g)};
+                   },
+                   0x3fee77ecaaa7c437ULL, 0xa396b257cc86c6b1ULL},
+        // Line art: black strokes on white with a red and a blue fill.
+        PinnedCase{"LineArt",
+                   [](int x, int y) {
+                     if ((x % 40) < 2 || (y % 30) < 2) return Rgb{0, 0, 0};
+                     if (x > 200 && y > 150) return Rgb{200, 30, 30};
+                     if (x < 80 && y < 60) return Rgb{30, 60, 200};
+                     return Rgb{255, 255, 255};
+                   },
+                   0xe36674bac0e47d6dULL, 0x6239072b9d6fe96dULL},
+        // Dark, saturated colours: a navy area and a dark green corner.
+        PinnedCase{"DarkSaturated",
+                   [](int x, int y) {
+                     const int g = grain(x, y, 2) / 4;
+                     if (x + y < 160) return Rgb{channel(20 + g), channel(60 + g), channel(25 + g)};
+                     return Rgb{channel(18 + g), channel(24 + g), channel(46 + g + x / 20)};
+                   },
+                   0x7d0ca1cbde88898ULL, 0x377d24e77a515803ULL},
+        // Vivid brushes before a dull bench (as in the test above).
+        PinnedCase{"VividBrushes", vivid_brushes(), 0x3ce07c6aa83d6d03ULL, 0xb264937e9b27f2f5ULL},
+        // Very many colours: hue around, lightness down.
+        PinnedCase{"ManyColours",
+                   [](int x, int y) {
+                     return Rgb{channel(x * 255 / 319), channel(y * 255 / 239),
+                                channel(255 - (x + y) * 255 / 558 + grain(x, y, 3))};
+                   },
+                   0xb365997e7d4687e8ULL, 0xbb9599c452cf183ULL}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace
 }  // namespace velk::img
