@@ -30,17 +30,6 @@ std::array<FileIdentity, 7> input_identities(const StreamSlots& slots) {
           slots.ris5.identity()};
 }
 
-const char* first_changed_input(const StreamSlots& slots, const char* ds1, const char* ds2) {
-  const InputFile* const inputs[] = {&slots.in1,  &slots.in2,  &slots.ris1, &slots.ris2,
-                                     &slots.ris3, &slots.ris4, &slots.ris5};
-  const char* const names[] = {ds1,        ds2,        "ris1.bin", "ris2.bin",
-                               "ris3.bin", "ris4.bin", "ris5.bin"};
-  for (std::size_t i = 0; i < std::size(inputs); ++i) {
-    if (!inputs[i]->unchanged_since_read()) return names[i];
-  }
-  return nullptr;
-}
-
 void fclq(StreamSlots& slots) {
   const OutputFile* failed[std::size(kCloseOrder)] = {};
   std::size_t failures = 0;

@@ -46,10 +46,6 @@ struct StreamSlots {
 // opened), which no output may ever replace.
 std::array<FileIdentity, 7> input_identities(const StreamSlots& slots);
 
-// Whether every input still holds exactly what the run read of it; the
-// name of the first that does not, or nullptr.
-const char* first_changed_input(const StreamSlots& slots, const char* ds1, const char* ds2);
-
 struct Run {
   RunState state;
   StreamSlots slots;

@@ -77,9 +77,6 @@ void remove_entry(const char* path);
 // current one) durable, after moves in it.
 void flush_folder(const std::string& folder);
 
-// Whether a process of this number runs (on this system).
-bool process_exists(long pid);
-
 // 64 random bits, from the system's generator.
 std::uint64_t random_bits();
 

@@ -189,13 +189,6 @@ void flush_folder(const std::string& folder) {
   CloseHandle(h);
 }
 
-bool process_exists(long pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-  if (h == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-  CloseHandle(h);
-  return true;
-}
-
 std::uint64_t random_bits() {
   unsigned int low = 0, high = 0;
   if (rand_s(&low) == 0 && rand_s(&high) == 0)

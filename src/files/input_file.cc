@@ -79,7 +79,6 @@ bool InputFile::open(const char* name) {
 
 bool InputFile::open(const char* name, FolderListing& folder) {
   close();
-  path_.clear();
   read_.clear();
   identity_ = {};
   fd_ = open_regular(name, &length_);
@@ -106,8 +105,7 @@ bool InputFile::open(const char* name, FolderListing& folder) {
 bool InputFile::unchanged_since_read() const {
   if (read_.empty()) return true;
   InputFile now;
-  FolderListing unused;
-  if (!now.open(path_.c_str(), unused) || !(now.identity() == identity_)) return false;
+  if (!now.open(path_.c_str()) || !(now.identity() == identity_)) return false;
   // One byte more than was read shows a file that grew.
   std::string again(read_.size() + 1, '\0');
   const std::size_t got = now.read({reinterpret_cast<std::uint8_t*>(again.data()), again.size()});

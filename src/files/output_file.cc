@@ -34,11 +34,10 @@ struct Placement {
 // Puts every name back as it was, in reverse: a new file placed goes back
 // to its temporary (which the run then removes), an earlier file back to
 // its name.
-void undo(std::vector<Placement>& steps, const std::vector<std::string>& temporaries) {
-  for (std::size_t i = steps.size(); i-- > 0;) {
-    Placement& step = steps[i];
-    if (step.placed) (void)sys::move(step.output->name(), temporaries[i]);
-    if (!step.earlier.empty()) (void)sys::move(step.earlier, step.output->name());
+void undo(const std::vector<Placement>& steps) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (step->placed) (void)sys::move(step->output->name(), step->output->temporary());
+    if (!step->earlier.empty()) (void)sys::move(step->earlier, step->output->name());
   }
 }
 
@@ -142,12 +141,10 @@ const OutputFile* commit_all(std::span<OutputFile* const> outputs,
   {
     StopsHeld stops;
     std::vector<Placement> steps;
-    std::vector<std::string> temporaries;
     // The earlier files aside: a name that cannot be moved (held open by
     // another program, another user's) shows before any new file is in place.
     for (OutputFile* output : outputs) {
       steps.push_back({output, {}, false});
-      temporaries.push_back(output->temporary());
       if (sys::look_at(output->name()).kind == sys::EntryKind::absent) continue;
       const std::string earlier = temporary_path(output->name(), ".old");
       if (!sys::move(output->name(), earlier)) {
@@ -156,17 +153,17 @@ const OutputFile* commit_all(std::span<OutputFile* const> outputs,
       }
       steps.back().earlier = earlier;
     }
-    for (std::size_t i = 0; failed == nullptr && i < steps.size(); ++i) {
-      OutputFile* output = steps[i].output;
-      sys::unhide(output->temporary());
-      if (!sys::move(output->temporary(), output->name())) {
-        failed = output;
+    for (Placement& step : steps) {
+      if (failed != nullptr) break;
+      sys::unhide(step.output->temporary());
+      if (!sys::move(step.output->temporary(), step.output->name())) {
+        failed = step.output;
         break;
       }
-      steps[i].placed = true;
+      step.placed = true;
     }
     if (failed != nullptr) {
-      undo(steps, temporaries);
+      undo(steps);
     } else {
       for (Placement& step : steps) {
         if (!step.earlier.empty()) sys::remove_entry(step.earlier.c_str());

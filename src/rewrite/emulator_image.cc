@@ -8,6 +8,7 @@
 #include "firmware/byte_split.h"
 #include "firmware/run_texts.h"
 #include "intake/file_checks.h"
+#include "intake/picture_intake.h"
 
 namespace velk {
 namespace {
@@ -41,9 +42,16 @@ void print_replaced_pictures(std::uint8_t j) {
 // every earlier file still as it was.
 void commit_outputs(StreamSlots& slots, const BoardVariant& variant,
                     std::span<OutputFile* const> outputs) {
-  if (const char* changed = first_changed_input(slots, variant.ds1_source, variant.ds2_source)) {
-    const bool chip_image = changed == variant.ds1_source || changed == variant.ds2_source;
-    stop_changed(slots, changed, chip_image ? variant.chip_image_length : picture_file_length);
+  if (!slots.in1.unchanged_since_read()) {
+    stop_changed(slots, variant.ds1_source, variant.chip_image_length);
+  }
+  if (!slots.in2.unchanged_since_read()) {
+    stop_changed(slots, variant.ds2_source, variant.chip_image_length);
+  }
+  for (int k = 1; k <= 5; ++k) {
+    if (!picture_stream(slots, k).unchanged_since_read()) {
+      stop_changed(slots, picture_file_name(k), picture_file_length);
+    }
   }
   const OutputFile* failed = commit_all(outputs, input_identities(slots));
   if (failed == nullptr) return;
