@@ -239,7 +239,9 @@ DriverRun run_on_console(const std::filesystem::path& folder, const std::string&
       run.values[line.substr(0, eq)] = line.substr(eq + 1);
     }
   }
-  EXPECT_EQ(run.values.count("error"), 0U) << run.values["error"];
+  EXPECT_EQ(run.values.count("error"), 0U)
+      << run.values["error"]
+      << "; Windows error of the last start: " << run.values["start-failure"];
   return run;
 }
 

@@ -130,9 +130,16 @@ struct Driver {
       SetHandleInformation(in, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
       SetHandleInformation(out, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     }
-    std::wstring command = L"\"" + program + L"\"";
-    started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             nullptr, &startup, &child) != 0;
+    // Under Wine a start can fail for a moment when the server is busy with
+    // processes that have just ended (seen once after a long run of stopped
+    // programs); a few tries, each failure's code in the report.
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      if (attempt > 0) Sleep(200U * static_cast<DWORD>(attempt));
+      std::wstring command = L"\"" + program + L"\"";
+      started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &child) != 0;
+      if (!started) report.push_back("start-failure=" + std::to_string(GetLastError()));
+    }
     return started;
   }
 
