@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -21,7 +21,8 @@ if [ ! -w /usr/share/emscripten/cache ]; then
 fi
 
 # The engine and the firmware library, file by file as in their CMake lists.
-firmware=(byte_split run_texts chip_pair chip_pair_layout code_page picture_format)
+firmware=(byte_split chip_pair chip_pair_layout picture_format)
+text=(code_page run_texts)
 engine=(box_shrink colour_difference colour_reduction colour_space image_import md_colour palette_file
   palette_mixes
   picture_conversion preview)
@@ -39,8 +40,9 @@ compile() {  # compile OBJECT COMPILER... SOURCE
   "$@" -c -o "$object" &
   objects+=("$object")
 }
-compile "$out/obj/stb_parts.o" emcc "${common[@]}" -I/usr/include/stb web/stb_parts.c
+compile "$out/obj/stb_parts.o" emcc "${common[@]}" -I/usr/include/stb velk3img/stb/stb_parts.c
 for f in "${firmware[@]}"; do compile "$out/obj/fw_$f.o" "${cxx[@]}" "src/firmware/$f.cc"; done
+for f in "${text[@]}"; do compile "$out/obj/text_$f.o" "${cxx[@]}" "src/text/$f.cc"; done
 for f in "${engine[@]}"; do compile "$out/obj/img_$f.o" "${cxx[@]}" "velk3img/$f.cc"; done
 for f in "${glue[@]}"; do compile "$out/obj/web_$f.o" "${cxx[@]}" "web/$f.cc"; done
 for job in $(jobs -p); do wait "$job"; done

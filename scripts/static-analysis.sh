@@ -14,7 +14,8 @@ echo "== clang-format (${#formatted[@]} files)"
 clang-format --dry-run -Werror "${formatted[@]}"
 
 # The Windows files are checked by the cross build (-Werror), not here.
-mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc velk3img/*.cc | grep -v "_windows\.cc$")
+mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc velk3img/*.cc velk3img/*/*.cc 2>/dev/null |
+  grep -v "_windows\.cc$")
 echo "== clang-tidy (${#program[@]} files)"
 cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELK_BUILD_TESTS=OFF >/dev/null
 # GCC's vectoriser settings (velk3img/CMakeLists.txt) mean nothing to clang.

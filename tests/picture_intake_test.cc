@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "base/picture_files.h"
 #include "support/in_process.h"
 #include "support/program_run.h"
 

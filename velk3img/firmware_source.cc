@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "file_names.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::img {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "file_names.h"
 #include "firmware/chip_pair_layout.h"
-#include "firmware/code_page.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
 #include "palette_file.h"
+#include "text/code_page.h"
 
 namespace velk::img {
 namespace {

@@ -19,7 +19,7 @@
 #include "file_names.h"
 #include "files/stop_guard.h"
 #if defined(_WIN32)
-#include "console/console_window_windows.h"
+#include "windows/console_window_windows.h"
 #endif
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <streambuf>
 
-#include "console/text_windows.h"
+#include "windows/text_windows.h"
 #endif
 
 namespace velk::img {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chip_pair_check.h"
 
-#include "firmware/run_texts.h"
+#include "text/run_texts.h"
 
 namespace velk::web {
 namespace {

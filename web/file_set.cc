@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_set.h"
 
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::web {
 

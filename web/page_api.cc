@@ -18,11 +18,11 @@
 #include "file_set.h"
 #include "firmware/chip_pair.h"
 #include "firmware/picture_format.h"
-#include "firmware/run_texts.h"
 #include "image_import.h"
 #include "palette_file.h"
 #include "picture_conversion.h"
 #include "preview.h"
+#include "text/run_texts.h"
 
 namespace velk::web {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console_platform.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::console {
 namespace {

@@ -45,7 +45,7 @@
 
 #include "console/console.h"
 #include "console/console_platform.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::console {
 namespace {

@@ -43,7 +43,7 @@
 
 #include "console/console.h"
 #include "console/console_platform.h"
-#include "console/text_windows.h"
+#include "windows/text_windows.h"
 
 namespace velk::console {
 namespace {

@@ -51,7 +51,7 @@
 #include "console/console.h"
 #include "console/line_ends.h"
 #include "console/utf16_keys.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk {
 

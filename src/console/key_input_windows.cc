@@ -60,7 +60,7 @@
 #include "console/key_input.h"
 #include "console/line_ends.h"
 #include "console/utf16_keys.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::console {
 namespace {

@@ -9,7 +9,7 @@
 #ifndef VELK_CONSOLE_UTF16_KEYS_H_
 #define VELK_CONSOLE_UTF16_KEYS_H_
 
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::console {
 

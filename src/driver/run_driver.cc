@@ -5,7 +5,7 @@
 #include "console/key_input.h"
 #include "console/stop_signals.h"
 #if defined(_WIN32)
-#include "console/console_window_windows.h"
+#include "windows/console_window_windows.h"
 #endif
 #include "files/temporary_files.h"
 #include "firmware/chip_pair_layout.h"

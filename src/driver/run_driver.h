@@ -3,7 +3,7 @@
 #ifndef VELK_DRIVER_RUN_DRIVER_H_
 #define VELK_DRIVER_RUN_DRIVER_H_
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace velk {
 

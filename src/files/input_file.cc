@@ -11,7 +11,7 @@
 
 #include "files/file_system.h"
 #include "files/folder_entries.h"
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 #if defined(_WIN32)
 #include <io.h>

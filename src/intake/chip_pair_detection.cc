@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/chip_pair_detection.h"
 
+#include "base/file_stops.h"
 #include "console/console.h"
 #include "firmware/chip_pair_layout.h"
-#include "intake/file_checks.h"
 
 namespace velk {
 

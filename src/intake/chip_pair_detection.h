@@ -3,8 +3,8 @@
 #ifndef VELK_INTAKE_CHIP_PAIR_DETECTION_H_
 #define VELK_INTAKE_CHIP_PAIR_DETECTION_H_
 
-#include "driver/run.h"
-#include "firmware/run_texts.h"  // help_text
+#include "base/run.h"
+#include "text/run_texts.h"  // help_text
 
 namespace velk {
 

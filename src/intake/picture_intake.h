@@ -3,18 +3,9 @@
 #ifndef VELK_INTAKE_PICTURE_INTAKE_H_
 #define VELK_INTAKE_PICTURE_INTAKE_H_
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace velk {
-
-// The file name of picture k (1 to 5), "ris1.bin" to "ris5.bin".
-const char* picture_file_name(int k);
-
-// Whether picture k is present, by its picture-absent flag.
-bool picture_present(const RunState& run, int k);
-
-// The stream slot of picture k, ris1 to ris5.
-InputFile& picture_stream(StreamSlots& slots, int k);
 
 // Looks at ris1.bin and, on the AT29C010 board, at ris2.bin to ris5.bin
 // (which board, by d): a file that cannot be opened is an absent picture

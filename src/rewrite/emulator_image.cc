@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "base/file_stops.h"
+#include "base/picture_files.h"
 #include "console/console.h"
 #include "files/byte_buffer.h"
 #include "firmware/byte_split.h"
-#include "firmware/run_texts.h"
-#include "intake/file_checks.h"
-#include "intake/picture_intake.h"
+#include "text/run_texts.h"
 
 namespace velk {
 namespace {

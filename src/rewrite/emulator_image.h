@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "firmware/chip_pair_layout.h"
 #include "rewrite/new_chip_images.h"
 

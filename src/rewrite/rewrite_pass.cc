@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/file_stops.h"
+#include "base/picture_files.h"
 #include "console/console.h"
 #include "console/key_input.h"
 #include "files/byte_buffer.h"
 #include "firmware/byte_split.h"
-#include "intake/file_checks.h"
-#include "intake/picture_intake.h"
 #include "rewrite/palette_dialogue.h"
 
 namespace velk {

@@ -4,7 +4,7 @@
 #ifndef VELK_REWRITE_REWRITE_PASS_H_
 #define VELK_REWRITE_REWRITE_PASS_H_
 
-#include "driver/run.h"
+#include "base/run.h"
 #include "firmware/chip_pair_layout.h"
 #include "rewrite/new_chip_images.h"
 

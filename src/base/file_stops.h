@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stops of a run on a file that is not what it must be.
-#ifndef VELK_INTAKE_FILE_CHECKS_H_
-#define VELK_INTAKE_FILE_CHECKS_H_
+#ifndef VELK_BASE_FILE_STOPS_H_
+#define VELK_BASE_FILE_STOPS_H_
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "base/run.h"
 
 namespace velk {
 
@@ -38,4 +38,4 @@ namespace velk {
 
 }  // namespace velk
 
-#endif  // VELK_INTAKE_FILE_CHECKS_H_
+#endif  // VELK_BASE_FILE_STOPS_H_

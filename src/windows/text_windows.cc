@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/text_windows.h"
+#include "windows/text_windows.h"
 
 #include <windows.h>
 
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 namespace velk::console {
 namespace {

@@ -4,8 +4,8 @@
 // console's output code page when that holds the Russian letters (866, 1251,
 // 20866, 65001, ...), in code page 866 otherwise (437, 850, 1252, ...) or
 // when there is no console.
-#ifndef VELK_CONSOLE_TEXT_WINDOWS_H_
-#define VELK_CONSOLE_TEXT_WINDOWS_H_
+#ifndef VELK_WINDOWS_TEXT_WINDOWS_H_
+#define VELK_WINDOWS_TEXT_WINDOWS_H_
 
 #include <string>
 #include <string_view>
@@ -20,4 +20,4 @@ std::string encode_for_redirection(std::string_view utf8);
 
 }  // namespace velk::console
 
-#endif  // VELK_CONSOLE_TEXT_WINDOWS_H_
+#endif  // VELK_WINDOWS_TEXT_WINDOWS_H_

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/console_window_windows.h"
+#include "windows/console_window_windows.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "console/text_windows.h"
+#include "windows/text_windows.h"
 
 namespace velk::console {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "firmware/code_page.h"
+#include "text/code_page.h"
 
 #include <array>
 

@@ -7,8 +7,8 @@
 // program keeps its texts as UTF-8 and converts at the console edge: text
 // going out is encoded for the console, keys coming in are turned into
 // code page 866 codes before anything judges them.
-#ifndef VELK_FIRMWARE_CODE_PAGE_H_
-#define VELK_FIRMWARE_CODE_PAGE_H_
+#ifndef VELK_TEXT_CODE_PAGE_H_
+#define VELK_TEXT_CODE_PAGE_H_
 
 #include <cstdint>
 #include <string>
@@ -66,4 +66,4 @@ class Utf8Decoder {
 
 }  // namespace velk::code_page
 
-#endif  // VELK_FIRMWARE_CODE_PAGE_H_
+#endif  // VELK_TEXT_CODE_PAGE_H_

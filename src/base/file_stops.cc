@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "intake/file_checks.h"
+#include "base/file_stops.h"
 
 #include "console/console.h"
-#include "firmware/run_texts.h"
+#include "text/run_texts.h"
 
 namespace velk {
 

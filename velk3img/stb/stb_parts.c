@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of Debian's stb headers that velk3img's engine calls, compiled
-// into the page (natively they come from Debian's libstb).
+// into the Windows build and the page (natively they come from Debian's
+// libstb).
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -9,8 +9,8 @@
 // velk3.bin (temp). A phase opens a slot by file name; the close routines
 // close all ten together, in that order. A stop unwinds to main as a
 // RunStopped; nothing below main ends the process.
-#ifndef VELK_DRIVER_RUN_H_
-#define VELK_DRIVER_RUN_H_
+#ifndef VELK_BASE_RUN_H_
+#define VELK_BASE_RUN_H_
 
 #include <array>
 #include <cstdint>
@@ -75,4 +75,4 @@ void fclq(StreamSlots& slots);
 
 }  // namespace velk
 
-#endif  // VELK_DRIVER_RUN_H_
+#endif  // VELK_BASE_RUN_H_

@@ -3,8 +3,8 @@
 // console, the page in the browser): how the chip pair and the picture
 // files are found or refused, and what was made, so that all say exactly
 // the same.
-#ifndef VELK_FIRMWARE_RUN_TEXTS_H_
-#define VELK_FIRMWARE_RUN_TEXTS_H_
+#ifndef VELK_TEXT_RUN_TEXTS_H_
+#define VELK_TEXT_RUN_TEXTS_H_
 
 #include <cstdint>
 #include <string>
@@ -44,4 +44,4 @@ inline constexpr const char* stop_line = "Работа программы ост
 
 }  // namespace velk
 
-#endif  // VELK_FIRMWARE_RUN_TEXTS_H_
+#endif  // VELK_TEXT_RUN_TEXTS_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "firmware/run_texts.h"
+#include "text/run_texts.h"
 
 namespace velk {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "driver/run.h"
+#include "base/run.h"
 
 #include <iterator>
 
 #include "console/console.h"
-#include "firmware/run_texts.h"
+#include "text/run_texts.h"
 
 namespace velk {
 namespace {

@@ -6,8 +6,8 @@
 // and output on it, asks for a key before it ends. Started from cmd,
 // PowerShell or a script, it shares the console with them (or has no
 // console, its input or output redirected) and never waits.
-#ifndef VELK_CONSOLE_CONSOLE_WINDOW_WINDOWS_H_
-#define VELK_CONSOLE_CONSOLE_WINDOW_WINDOWS_H_
+#ifndef VELK_WINDOWS_CONSOLE_WINDOW_WINDOWS_H_
+#define VELK_WINDOWS_CONSOLE_WINDOW_WINDOWS_H_
 
 #include <string_view>
 
@@ -27,4 +27,4 @@ inline constexpr std::string_view kCloseWindowPrompt = "Нажмите любу�
 
 }  // namespace velk::console
 
-#endif  // VELK_CONSOLE_CONSOLE_WINDOW_WINDOWS_H_
+#endif  // VELK_WINDOWS_CONSOLE_WINDOW_WINDOWS_H_
