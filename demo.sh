@@ -8,8 +8,8 @@ cd "$(dirname "$0")"
 ensure_packages g++ cmake make pkg-config libstb-dev libcli11-dev libjpeg62-turbo-dev libpng-dev \
   libgif-dev libwebp-dev liblcms2-dev libexif-dev
 
-cmake -S . -B build -DVELK_BUILD_TESTS=OFF >/dev/null
-cmake --build build -j "$(build_jobs)" >/dev/null
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(build_jobs)" >/dev/null
 
 rm -rf build/demo-run
 cp -r build/demo build/demo-run

@@ -31,17 +31,16 @@ scripts/static-analysis.sh
 fuzz/run.sh -max_total_time=30
 
 echo "== valgrind memcheck"
-cmake -S . -B build-valgrind -DVELK_WERROR=ON -DVELK_SANITIZE=OFF -DVELK_BUILD_TESTS=ON >/dev/null
-cmake --build build-valgrind -j "$(build_jobs)" >/dev/null
-(cd build-valgrind &&
-  VELK_PROGRAM_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
-    ctest -j "$(build_jobs)" --timeout 600 --output-on-failure)
+cmake --preset valgrind >/dev/null
+cmake --build --preset valgrind -j "$(build_jobs)" >/dev/null
+VELK_PROGRAM_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+  ctest --preset valgrind -j "$(build_jobs)"
 
 echo "== the page in chromium"
 scripts/test-web.sh build-valgrind
 
-cmake -S . -B build-tests -DVELK_WERROR=ON -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=ON >/dev/null
-cmake --build build-tests -j "$(build_jobs)"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$(build_jobs)"
 
 echo "== Windows program under Wine"
 scripts/test-windows.sh
@@ -50,7 +49,7 @@ echo "== packages"
 scripts/test-package.sh
 
 echo "== sanitizers"
-(cd build-tests && ctest --output-on-failure -j "$(build_jobs)")
+ctest --preset sanitize -j "$(build_jobs)"
 
 # The README's quick start on a fresh Debian 12 root, when asked for (it
 # takes a while and needs root): scripts/test-fresh-debian.sh.

@@ -14,9 +14,8 @@ cd "$(dirname "$0")/.."
 ensure_packages g++ cmake make libbenchmark-dev libstb-dev libcli11-dev imagemagick pngquant \
   fonts-dejavu-core mate-backgrounds gnome-backgrounds sway-backgrounds lomiri-wallpapers \
   lomiri-wallpapers-16.04 ukui-wallpapers plasma-workspace-wallpapers time
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
-  -DVELK_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench -j "$(build_jobs)" --target quality_bench velk3img >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(build_jobs)" --target quality_bench velk3img >/dev/null
 work=build-bench/quality
 made=$work/made
 mkdir -p "$made"

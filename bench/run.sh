@@ -8,9 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make libbenchmark-dev valgrind
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
-  -DVELK_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench -j "$(build_jobs)" --target whole_run_bench velk3ris block_reference >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(build_jobs)" --target whole_run_bench velk3ris block_reference \
+  >/dev/null
 ./build-bench/bench/whole_run_bench --benchmark_filter=whole_run --benchmark_repetitions=10 \
   --benchmark_report_aggregates_only=true "$@"
 # The two programs by turns: the median of the per-pair ratios.

@@ -10,10 +10,9 @@ cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages clang libclang-rt-14-dev cmake make pkg-config libstb-dev libcli11-dev \
   libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev zlib1g-dev
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVELK_BUILD_FUZZERS=ON -DVELK_SANITIZE=ON -DVELK_BUILD_TESTS=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 targets=(palette_dialogue_fuzzer key_decoder_fuzzer image_decode_fuzzer image_import_fuzzer)
-cmake --build build-fuzz -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
+cmake --build --preset fuzz -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
 options=("$@")
 [ ${#options[@]} -eq 0 ] && options=(-max_total_time=30)
 for target in "${targets[@]}"; do

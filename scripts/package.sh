@@ -16,10 +16,9 @@ page="$PWD/build-web/velk3.html"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DVELK_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
+cmake --preset package -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DVELK_WEB_PAGE="$page" >/dev/null
-cmake --build build-package -j "$(build_jobs)" >/dev/null
+cmake --build --preset package -j "$(build_jobs)" >/dev/null
 (cd build-package && rm -f ./*.deb && cpack -G DEB >/dev/null)
 deb=$(ls build-package/*.deb)
 echo "built $deb"

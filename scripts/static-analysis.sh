@@ -17,7 +17,7 @@ clang-format --dry-run -Werror "${formatted[@]}"
 mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc velk3img/*.cc velk3img/*/*.cc 2>/dev/null |
   grep -v "_windows\.cc$")
 echo "== clang-tidy (${#program[@]} files)"
-cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELK_BUILD_TESTS=OFF >/dev/null
+cmake --preset tidy >/dev/null
 # GCC's vectoriser settings (velk3img/CMakeLists.txt) mean nothing to clang.
 sed -i 's/ -fvect-cost-model=[a-z-]*//g' build-tidy/compile_commands.json
 printf '%s\n' "${program[@]}" |

@@ -4,13 +4,19 @@
 # programs through pipes and on a console; tests/CMakeLists.txt) against the
 # Windows programs under Wine, velk3img.exe compared with the Linux velk3img
 # byte for byte, headless: a console program needs no display,
-# and the console tests give it Wine's console on a pseudo-terminal. Needs
-# the native test build in build-tests.
+# and the console tests give it Wine's console on a pseudo-terminal. The
+# tests themselves are native programs, built here (the preset wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-ensure_packages wine wine64
+ensure_packages wine wine64 g++ cmake make pkg-config libgtest-dev locales libstb-dev libcli11-dev \
+  libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev zlib1g-dev
 scripts/build-windows.sh
+cmake --preset wine >/dev/null
+# Only the test programs labelled windows (tests/CMakeLists.txt), and what
+# they run natively to compare with.
+cmake --build --preset wine -j "$(build_jobs)" --target end_to_end_tests windows_tests \
+  velk3img_tests velk3img_windows_tests >/dev/null
 # Wine's prefix is made once (it takes a while) and kept in the build folder.
 export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
 # A server left running for this prefix (by a run that was killed) would
@@ -30,11 +36,11 @@ export VELK_CONSOLE_DRIVER="$PWD/build-windows/test-tools/console_driver.exe"
 # and write code page 866.
 export VELK_PROGRAM_CHARSET=cp866 VELK_PROPERTY_RUNS=40
 # A run that finds no test (a build without them, a label renamed) fails.
-ctest --test-dir build-tests -L '^windows$' -j "$(build_jobs)" --timeout 600 --output-on-failure \
+ctest --test-dir build-wine -L '^windows$' -j "$(build_jobs)" --timeout 600 --output-on-failure \
   --no-tests=error
 # The console tests once more in the setting Russian users have (ANSI 1251,
 # OEM and console 866; the first run's is a Latin one, 1252 and 437).
 echo "== the console tests in a Russian setting"
-VELK_WINE_LOCALE=ru_RU VELK_WINE_STOP_RUNS=40 ctest --test-dir build-tests -L '^windows$' \
+VELK_WINE_LOCALE=ru_RU VELK_WINE_STOP_RUNS=40 ctest --test-dir build-wine -L '^windows$' \
   -R '^(WindowsConsole\.|Events/|CodePages/|Encodings/|AnswersFiles\.)' -j "$(build_jobs)" \
   --timeout 600 --output-on-failure --no-tests=error

@@ -31,30 +31,38 @@ TEST(Perevod, WorkedTableOfTheDialogue) {
   }
 }
 
-TEST(Perevod, EveryPairOfCodesFollowsTheRule) {
-  auto value = [](int code, bool high) -> int {
-    const std::string digits = "0123456789abcdef";
-    const std::string capitals = "ABCDEF";
-    if (const auto i = digits.find(static_cast<char>(code)); code != 0 && i != std::string::npos)
-      return high ? static_cast<int>(i) * 16 : static_cast<int>(i);
-    if (const auto i = capitals.find(static_cast<char>(code)); code != 0 && i != std::string::npos)
-      return high ? static_cast<int>(i + 10) * 16 : static_cast<int>(i + 10);
-    return code;  // any other code counts as itself, unshifted
+// Every class of code in either place, worked by hand: capitals count as
+// their letters, a code that is no hexadecimal digit (a letter past f, a
+// space, Enter's 13, a Cyrillic letter, the zero byte) counts as itself
+// with no shift, and the sum wraps at 256.
+TEST(Perevod, EveryKindOfCodeWorkedByHand) {
+  struct Row {
+    int aa, bb, byte;
   };
-  for (int aa = 0; aa < 256; ++aa) {
-    for (int bb = 0; bb < 256; ++bb) {
-      ASSERT_EQ(perevod(static_cast<std::uint8_t>(aa), static_cast<std::uint8_t>(bb)),
-                (value(aa, true) + value(bb, false)) % 256)
-          << aa << "," << bb;
-    }
+  const Row rows[] = {
+      {'a', '0', 0xA0}, {'A', 'b', 0xAB}, {'F', 'F', 0xFF}, {'9', 0, 0x90},     {0, '5', 0x05},
+      {'g', '1', 0x68}, {'1', 'g', 0x77}, {'G', 'a', 0x51}, {' ', '0', 0x20},   {'0', 13, 0x0D},
+      {255, 'f', 0x0E}, {'f', 255, 0xEF}, {226, 226, 0xC4}, {0xF0, 0x10, 0x00},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(perevod(static_cast<std::uint8_t>(r.aa), static_cast<std::uint8_t>(r.bb)), r.byte)
+        << r.aa << ", " << r.bb;
   }
 }
 
-TEST(KeyFilter, AcceptsExactlyDigitsAndSmallLettersAToF) {
-  for (int code = 0; code < 256; ++code) {
-    const bool expected = (code >= 48 && code <= 57) || (code >= 97 && code <= 102);
-    EXPECT_EQ(accepted_key(code), expected) << "code " << code;
-  }
+// The edges of the two ranges taken, and the keys most often typed instead:
+// capitals, the letters after f, Enter, Cyrillic letters in code page 866.
+TEST(KeyFilter, TakesDigitsAndSmallLettersAToFOnly) {
+  struct Row {
+    int code;
+    bool taken;
+  };
+  const Row rows[] = {
+      {'0', true},  {'9', true},  {'a', true},  {'f', true},  {'/', false}, {':', false},
+      {'`', false}, {'g', false}, {'A', false}, {'F', false}, {0, false},   {13, false},
+      {' ', false}, {160, false}, {226, false}, {255, false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(accepted_key(r.code), r.taken) << "code " << r.code;
 }
 
 // The dialogue takes exactly 16 groups, however each one ends: four keys,

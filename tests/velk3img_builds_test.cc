@@ -58,7 +58,7 @@ void PrintTo(const SameCase& c, std::ostream* os) { *os << c.title; }
 class BothBuilds : public ::testing::TestWithParam<SameCase> {};
 
 TEST_P(BothBuilds, GiveTheSameBytes) {
-  if (!velk3img_given()) GTEST_SKIP() << "VELK3IMG_PROGRAM names no other build to compare with";
+  if (!velk3img_given()) GTEST_FAIL() << "VELK3IMG_PROGRAM names no other build to compare with";
   const SameCase& c = GetParam();
   const Bytes picture = c.make();
   std::vector<std::string> import = {"import", "picture", "-n", "2"};

@@ -43,8 +43,11 @@ std::vector<std::pair<std::string, std::string>> wine_setting() {
   return built_locale("UTF-8", language);
 }
 
-#define SKIP_UNLESS_WINDOWS_PROGRAM() \
-  if (!windows_program()) GTEST_SKIP() << "for the Windows program under Wine"
+// These tests are built only for the run under Wine (scripts/test-windows.sh):
+// without the Windows program they fail rather than pass unseen.
+#define REQUIRE_WINDOWS_PROGRAM()                                                      \
+  if (!windows_program()) GTEST_FAIL() << "VELK3RIS_PROGRAM names no Windows program " \
+                                          "(velk3ris.exe)"
 
 // Alone on the console Wine gives it on the terminal, as after a
 // double-click, the program asks for a key at its end and waits for it.
@@ -54,7 +57,7 @@ void close_the_window(PtySession& pty) {
 }
 
 TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
   PtySession pty(board.folder().path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
@@ -81,7 +84,7 @@ TEST(WindowsConsole, KeysAreReadWithoutEchoAndSpecialKeysGiveNoCharacter) {
 }
 
 TEST(WindowsConsole, CyrillicTeAnswersNo) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
   PtySession pty(board.folder().path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("<Y/N>?", 30000));
@@ -93,7 +96,7 @@ TEST(WindowsConsole, CyrillicTeAnswersNo) {
 }
 
 TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   ScratchFolder folder;
   folder.write("G512DS1.bin", chip_image(53788, 1));
   folder.write("G512DS2.bin", chip_image(53788, 2));
@@ -113,7 +116,7 @@ TEST(WindowsConsole, ScreenIsSetToBrightWhiteOnBlue) {
 // console driver, a second process on the console as cmd would be, every
 // other test here ends without a key.)
 TEST(WindowsConsole, AloneOnItsConsoleItWaitsForAKeyAtTheEnd) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   ScratchFolder folder;
   PtySession pty(folder.path(), wine_setting());
   ASSERT_TRUE(pty.wait_for("Нажмите любую клавишу, чтобы закрыть окно.", 30000)) << pty.output();
@@ -125,9 +128,9 @@ TEST(WindowsConsole, AloneOnItsConsoleItWaitsForAKeyAtTheEnd) {
 
 // velk3img.exe double-clicked: its help stays until a key is pressed.
 TEST(WindowsConsole, Velk3imgAloneOnItsConsoleWaitsForAKeyAtTheEnd) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const char* velk3img = std::getenv("VELK3IMG_PROGRAM");
-  if (velk3img == nullptr) GTEST_SKIP() << "VELK3IMG_PROGRAM names no velk3img.exe";
+  if (velk3img == nullptr) GTEST_FAIL() << "VELK3IMG_PROGRAM names no velk3img.exe";
   ScratchFolder folder;
   std::vector<std::string> command = program_command();
   command.back() = velk3img;
@@ -281,7 +284,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.title; }
 class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ConsoleKeys, EventsBecomeKeys) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const KeyCase& c = GetParam();
   Board board(kAt29c512, {1});
   std::string script = found_console() + "wait <Y/N>?\nmodes\n" + c.at_question;
@@ -339,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and no lock file. (On Windows the stop handler runs on a thread of its
 // own while the main one renames; it waits for the renames to be whole.)
 TEST(WindowsConsole, CtrlCSweptOverTheEndLeavesAllNewOutputsOrNone) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const char* const outputs[] = {"G512DS11.bin", "G512DS22.bin", "velk3.bin"};
   // Up to the last key of group 16, then the mark the driver times from.
   const std::string keys = "start\nwait <Y/N>?\n" + press('y') + "wait Группа 1 =\n" +
@@ -398,7 +401,7 @@ class ConsoleStops : public ::testing::TestWithParam<StopCase> {};
 
 // A stop by the console leaves the folder and the console as they were.
 TEST_P(ConsoleStops, LeaveTheFolderAndTheConsoleAsFound) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
   const auto before = board.folder().files();
   const DriverRun run = run_on_console(board.folder().path(), found_console() + GetParam().script);
@@ -456,7 +459,7 @@ class RedirectedOutput : public ::testing::TestWithParam<OutputCase> {};
 // Redirected output holds the texts alone, in the console's code page when
 // that holds the Russian letters, otherwise in code page 866.
 TEST_P(RedirectedOutput, IsInACodePageThatHoldsRussian) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const ScratchFolder folder;
   const Redirected r =
       run_redirected(folder.path(), GetParam().code_page, GetParam().code_page, "");
@@ -502,7 +505,7 @@ class AnswersFiles : public ::testing::TestWithParam<AnswersCase> {};
 // a byte-order mark says the encoding and is no key; without one, UTF-8 is
 // told from the code page by the first character that is not ASCII.
 TEST_P(AnswersFiles, EveryCharacterIsOneKey) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const AnswersCase& c = GetParam();
   Board board(kAt29c512, {1});
   int status = 0;
@@ -577,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
 // alone would be the digit a. 200 of them put one across the program's
 // 256-byte reads.
 TEST(AnswersFiles, DoubleByteCodePageKeepsCharactersWhole) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   Board board(kAt29c512, {1});
   std::string text = "y";
   for (int i = 0; i < 200; ++i) text += "Ｂ";
@@ -592,7 +595,7 @@ TEST(AnswersFiles, DoubleByteCodePageKeepsCharactersWhole) {
 // conversion for the others. The first line end's CR is the last byte of the
 // program's first 256-byte read, its LF the first of the next.
 TEST(AnswersFiles, CrLfIsOneLineEndInEveryInputCodePage) {
-  SKIP_UNLESS_WINDOWS_PROGRAM();
+  REQUIRE_WINDOWS_PROGRAM();
   const struct {
     int code_page;
     const char* iconv_name;

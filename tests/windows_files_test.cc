@@ -34,7 +34,7 @@ std::filesystem::path hold_file_tool() {
 }
 
 TEST(HeldFiles, AnOutputHeldOpenStopsTheRunWhereItIsFirstMade) {
-  if (!windows_program()) GTEST_SKIP() << "for the Windows program under Wine";
+  if (!windows_program()) GTEST_FAIL() << "VELK3RIS_PROGRAM names no Windows program";
   ASSERT_TRUE(std::filesystem::exists(hold_file_tool())) << hold_file_tool();
   const std::string head =
       kBanner + found_pair("AT29C512", "G512DS1.bin", "G512DS2.bin", 53788) + found_picture(1);
@@ -66,7 +66,7 @@ TEST(HeldFiles, AnOutputHeldOpenStopsTheRunWhereItIsFirstMade) {
 // (Wine itself cannot start a program in a folder past MAX_PATH: it says
 // "could not open working directory" and starts it in C:\windows.)
 TEST(LongPaths, TemporariesPastMaxPathWork) {
-  if (!windows_program()) GTEST_SKIP() << "for the Windows program under Wine";
+  if (!windows_program()) GTEST_FAIL() << "VELK3RIS_PROGRAM names no Windows program";
   ScratchFolder base;
   // Z: and the Unix path, as Wine names it; 236 characters leave 22 for
   // "\velk3.bin" and too few for ".velk3ris-TOKEN-velk3.bin.tmp".
@@ -100,7 +100,7 @@ TEST(LongPaths, TemporariesPastMaxPathWork) {
 // Both programs carry their manifest and version information, read back
 // from the built files with windres.
 TEST(WindowsPrograms, CarryAManifestAndVersionInformation) {
-  if (!windows_program()) GTEST_SKIP() << "for the Windows programs";
+  if (!windows_program()) GTEST_FAIL() << "VELK3RIS_PROGRAM names no Windows program";
   struct Program {
     std::string path;
     std::string description;  // the start of the Russian FileDescription, as windres writes it
