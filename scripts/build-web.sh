@@ -25,7 +25,10 @@ firmware=(byte_split chip_pair chip_pair_layout picture_format)
 text=(code_page run_texts)
 engine=(box_shrink colour_difference colour_reduction colour_space image_import md_colour palette_file
   palette_mixes
-  picture_conversion preview)
+  picture_conversion preview
+  reduction/candidates reduction/chosen_palette reduction/dithering reduction/grid_colours
+  reduction/histogram reduction/mend reduction/nearest reduction/palette_search reduction/screen
+  reduction/seen_colours reduction/trial_judge)
 glue=(chip_pair_check file_set page_api)
 
 common=(-O2)
@@ -43,7 +46,7 @@ compile() {  # compile OBJECT COMPILER... SOURCE
 compile "$out/obj/stb_parts.o" emcc "${common[@]}" -I/usr/include/stb velk3img/stb/stb_parts.c
 for f in "${firmware[@]}"; do compile "$out/obj/fw_$f.o" "${cxx[@]}" "src/firmware/$f.cc"; done
 for f in "${text[@]}"; do compile "$out/obj/text_$f.o" "${cxx[@]}" "src/text/$f.cc"; done
-for f in "${engine[@]}"; do compile "$out/obj/img_$f.o" "${cxx[@]}" "velk3img/$f.cc"; done
+for f in "${engine[@]}"; do compile "$out/obj/img_${f//\//_}.o" "${cxx[@]}" "velk3img/$f.cc"; done
 for f in "${glue[@]}"; do compile "$out/obj/web_$f.o" "${cxx[@]}" "web/$f.cc"; done
 for job in $(jobs -p); do wait "$job"; done
 

@@ -1,7 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 320 x 240 picture in 16 colours of the console: the palette chosen from
 // the 512 colours the console can show, and each picture element mapped to
-// it, dithered or not.
+// it, dithered or not. The parts are in reduction/.
+//
+// Colours are compared with an eye-weighted distance (reduction/distance.h)
+// that costs a few multiplications where CIEDE2000 costs trigonometry.
+//
+// The palette: the picture's colours are gathered in a histogram (5 bits a
+// channel, or 4 for a picture of very many colours; in a picture of many
+// colours, those of only a few elements left out), the console colours
+// near any of them are the candidates, and 16 of them are chosen to
+// minimise the summed distance of every picture element to its nearest
+// palette colour (reduction/palette_search.h).
+//
+// When too few colours are anyone's nearest (gradients, dark pictures), the
+// remaining slots go to colours near the picture's colours moved a little
+// each way, which dithering mixes. Dithered, a second palette is chosen for
+// the picture's colours (3 bits a channel) moved a little each way, which
+// brackets large areas (a near-black background, a sky) with colours to mix
+// them from, and a third for them made more vivid, lighter and darker,
+// which reaches the vivid edges of the picture's colours (a palette of
+// the colours nearest to the picture's lies inside them, and dithering
+// cannot mix what lies outside); a fourth is the third's colours swapped
+// (one level at a time) for the same colours with the vivid ones weighing
+// more.
+//
+// Without dithering, each element takes the palette colour nearest by
+// CIEDE2000 itself of the few nearest by the eye-weighted distance
+// (reduction/nearest.h). Dithering is Floyd-Steinberg error diffusion in
+// linear light that leaves flat areas clean (reduction/dithering.h).
+//
+// Which palette, and how strongly to dither: the four palettes are
+// dithered on bands of rows across the screen, and the best one again with
+// the error capped higher, and each trial is judged by how the eye sees it
+// from across a room (reduction/trial_judge.h). Then the best palette is
+// mended once where it showed a large area worst and cannot mix its colour
+// (reduction/mend.h), and the mended palette is tried as well. The closest
+// dithers the whole screen.
 #ifndef VELK3IMG_COLOUR_REDUCTION_H_
 #define VELK3IMG_COLOUR_REDUCTION_H_
 

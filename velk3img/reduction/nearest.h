@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The nearest palette colour of a colour: by the eye-weighted distance, or
+// by CIEDE2000 itself (colour_difference.h) among the few nearest by the
+// eye-weighted distance, which is nearly as good a judge and much cheaper;
+// and a screen mapped to a palette that way, without dithering.
+#ifndef VELK3IMG_REDUCTION_NEAREST_H_
+#define VELK3IMG_REDUCTION_NEAREST_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "colour_space.h"
+#include "firmware/picture_format.h"
+#include "reduction/distance.h"
+
+namespace velk::img::reduction {
+
+// The eye-weighted distances (squared) from p to the palette's colours (1
+// to 16), in one loop the compiler can run four or eight at a time (the
+// palette one quantity to an array); slots past the palette's end repeat
+// its first colour.
+inline std::array<float, 16> distances_to(const Reference& p, const std::vector<LabF>& palette) {
+  std::array<float, 16> l{}, a{}, b{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    const LabF& q = palette[k < palette.size() ? k : 0];
+    l[k] = q.l, a[k] = q.a, b[k] = q.b;
+  }
+  std::array<float, 16> d{};
+  for (std::size_t k = 0; k < 16; ++k) d[k] = eye_distance2(p, LabF{l[k], a[k], b[k]});
+  return d;
+}
+
+// The slot of the palette colour nearest p by the eye-weighted distance;
+// of colours as near, the first.
+std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette);
+
+// The palette colour nearest by CIEDE2000 itself among the three nearest by
+// the eye-weighted distance, those at most 1.4 times as far as the nearest
+// (beyond, the order is not in doubt, and CIEDE2000 costs more); of colours
+// as near, the first. `ciede2000(k)` is CIEDE2000 (squared) from p to
+// palette colour k.
+template <class Ciede2000>
+std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& palette,
+                                  Ciede2000 ciede2000) {
+  constexpr std::size_t kTried = 3;
+  constexpr float kDoubt2 = 2.0F;  // squared distances
+  const std::array<float, 16> d = distances_to(p, palette);
+  std::array<std::uint8_t, kTried> near{};
+  std::array<float, kTried> near_d{};
+  near_d.fill(std::numeric_limits<float>::max());
+  for (std::size_t k = 0; k < palette.size(); ++k) {
+    float dk = d[k];
+    auto slot = static_cast<std::uint8_t>(k);
+    for (std::size_t j = 0; j < kTried; ++j) {
+      if (dk < near_d[j]) std::swap(dk, near_d[j]), std::swap(slot, near[j]);
+    }
+  }
+  std::uint8_t best = near[0];
+  float best_d = -1;
+  for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
+    if (near_d[j] > kDoubt2 * near_d[0]) break;
+    if (best_d < 0) best_d = ciede2000(near[0]);
+    const float dj = ciede2000(near[j]);
+    if (dj < best_d) best_d = dj, best = near[j];
+  }
+  return best;
+}
+
+// Without dithering: each element of the screen (its light) takes the
+// palette colour nearest by CIEDE2000, as nearest_by_ciede2000 finds it.
+void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out);
+
+}  // namespace velk::img::reduction
+
+#endif  // VELK3IMG_REDUCTION_NEAREST_H_

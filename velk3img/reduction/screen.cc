@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reduction/screen.h"
+
+namespace velk::img::reduction {
+
+std::vector<LinearRgb> screen_light(const std::vector<std::uint8_t>& screen) {
+  std::vector<LinearRgb> light(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::uint8_t* rgb = &screen[4 * i];
+    light[i] = {srgb_to_linear(rgb[0]), srgb_to_linear(rgb[1]), srgb_to_linear(rgb[2])};
+  }
+  return light;
+}
+
+}  // namespace velk::img::reduction
