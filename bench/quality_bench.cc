@@ -71,7 +71,7 @@ std::string read_all(const fs::path& path) {
 }
 
 // What the console shows of a picture and palette, as RGB on the measured levels.
-std::vector<std::uint8_t> shown(const Indices& indices, const Palette& palette) {
+std::vector<std::uint8_t> shown(const Indices& indices, const PaletteWords& palette) {
   std::vector<std::uint8_t> rgb;
   rgb.reserve(indices.size() * 3);
   for (int y = 0; y < screen_height; ++y) {
@@ -140,8 +140,8 @@ std::vector<std::uint8_t> before(const std::string& program, const fs::path& fit
     std::exit(1);
   }
   std::string error;
-  const auto palette = parse_palette(read_all(folder / "ris1.palette"), &error);
-  const std::string bin = read_all(folder / "ris1.bin");
+  const auto palette = parse_palette(read_all(folder / ris_file_name(1, ".palette")), &error);
+  const std::string bin = read_all(folder / ris_file_name(1, ".bin"));
   if (!palette || bin.size() != picture_file_length) {
     std::fprintf(stderr, "no picture from %s\n", program.c_str());
     std::exit(1);

@@ -11,8 +11,9 @@
 //
 //   whole_run_bench [benchmark options]
 //   whole_run_bench --prepare FOLDER 010|512|none
-//       only lays out the folder of one case (under FOLDER) and prints the
-//       reference's arguments, for counting instructions with callgrind
+//       only lays out the folder of one case (under FOLDER: the board whose
+//       chips' name ends so, or no picture) and prints the reference's
+//       arguments, for counting instructions with callgrind
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/ptrace.h>
@@ -27,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "firmware/chip_pair.h"
 #include "firmware/chip_pair_layout.h"
+#include "firmware/picture_format.h"
 
 namespace {
 
@@ -74,8 +77,7 @@ fs::path prepare(const Case& c, const fs::path& parent) {
   write_file(folder / v.ds2_source, pattern(v.chip_image_length, 2));
   std::string keys = "y";
   for (int k = 1; c.pictures && k <= v.pictures; ++k) {
-    write_file(folder / ("ris" + std::to_string(k) + ".bin"),
-               pattern(velk::picture_file_length, k));
+    write_file(folder / velk::ris_file_name(k, ".bin"), pattern(velk::picture_file_length, k));
     for (int g = 0; g < 16; ++g) {
       char group[8];
       std::snprintf(group, sizeof group, "%04x", (k * 0x1357 + g * 0x0F1D) & 0xFFFF);
@@ -90,9 +92,10 @@ fs::path prepare(const Case& c, const fs::path& parent) {
 // stops at its exec so that its exit can be watched. Outputs of the run
 // before are removed first, so every run makes them anew.
 pid_t start(const fs::path& folder, const std::vector<std::string>& command, bool traced) {
-  for (const char* name :
-       {"velk3.bin", "G010DS11.bin", "G010DS22.bin", "G512DS11.bin", "G512DS22.bin"}) {
-    fs::remove(folder / name);
+  fs::remove(folder / velk::emulator_image_name);
+  for (const velk::BoardVariant* board : velk::boards()) {
+    fs::remove(folder / board->ds1_new);
+    fs::remove(folder / board->ds2_new);
   }
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
@@ -114,7 +117,8 @@ pid_t start(const fs::path& folder, const std::vector<std::string>& command, boo
 bool run_once(const fs::path& folder, const std::vector<std::string>& command) {
   int status = 0;
   waitpid(start(folder, command, false), &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(folder / "velk3.bin");
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         fs::exists(folder / velk::emulator_image_name);
 }
 
 // The program's peak resident memory in KiB (VmHWM), read as it exits. The
@@ -208,41 +212,50 @@ void paired(benchmark::State& state, Case c) {
   fs::remove_all(parent);
 }
 
-const Case k010{&velk::at29c010, true}, k512{&velk::at29c512, true}, kNone{&velk::at29c010, false};
+// Every board with all its pictures, then the first board with none.
+std::vector<Case> cases() {
+  std::vector<Case> all;
+  for (const velk::BoardVariant* board : velk::boards()) all.push_back({board, true});
+  all.push_back({velk::boards().front(), false});
+  return all;
+}
+
+std::string case_name(const Case& c) { return c.pictures ? c.board->chips : "no_picture"; }
+
+// The case that --prepare names: the board whose chips' name ends with
+// `which`, or "none" (the first board when no name fits).
+Case prepared_case(const std::string& which) {
+  if (which == "none") return {velk::boards().front(), false};
+  for (const velk::BoardVariant* board : velk::boards()) {
+    const std::string chips = board->chips;
+    if (chips.size() >= which.size() && chips.ends_with(which)) return {board, true};
+  }
+  return {velk::boards().front(), true};
+}
 
 }  // namespace
 
-BENCHMARK_CAPTURE(whole_run, velk3ris_AT29C010, k010, false)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, reference_AT29C010, k010, true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, velk3ris_AT29C512, k512, false)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, reference_AT29C512, k512, true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, velk3ris_no_picture, kNone, false)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, reference_no_picture, kNone, true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(paired, AT29C010, k010)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paired, AT29C512, k512)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(paired, no_picture, kNone)->Iterations(300)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--prepare") {
-    const std::string which = argv[3];
-    const Case c = which == "512" ? k512 : which == "none" ? kNone : k010;
+    const Case c = prepared_case(argv[3]);
     std::printf("%s", prepare(c, argv[2]).c_str());
     for (const std::string& a : reference_arguments(c)) std::printf(" %s", a.c_str());
     std::printf("\n");
     return 0;
+  }
+  for (const Case& c : cases()) {
+    for (const bool reference : {false, true}) {
+      const std::string name =
+          std::string("whole_run/") + (reference ? "reference_" : "velk3ris_") + case_name(c);
+      benchmark::RegisterBenchmark(name.c_str(), whole_run, c, reference)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const Case& c : cases()) {
+    benchmark::RegisterBenchmark(("paired/" + case_name(c)).c_str(), paired, c)
+        ->Iterations(300)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

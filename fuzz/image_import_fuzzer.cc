@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "firmware/chip_pair_layout.h"
+#include "firmware/palette_word.h"
 #include "picture_import.h"
 
 namespace {
@@ -39,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!error.empty(), "a failure without a message");
     return 0;
   }
-  require(imported->picture.size() == 38400, "a picture file of the wrong length");
+  require(imported->picture.size() == velk::picture_file_length,
+          "a picture file of the wrong length");
   for (const std::uint16_t word : imported->palette) {
-    require((word & ~0x0EEE) == 0, "a palette word with bits the console ignores");
+    require(velk::is_palette_word(word), "a palette word with bits the console ignores");
   }
   require(imported->preview.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8),
           "a preview that is not a PNG file");

@@ -7,9 +7,6 @@
 //
 // Input: byte 0 chooses the number of dialogues (1-5) and whether the
 // question is asked; every further byte is one key code.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include "rewrite/palette_dialogue.h"
 #include "rewrite/rewrite_pass.h"
 #include "support/dialogue_model.h"
+#include "support/memory_console.h"
 
 namespace {
 
@@ -42,14 +40,6 @@ void check(bool ok, const char* what) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The dialogue's console text is of no interest here.
-  const int null_fd = open("/dev/null", O_WRONLY);
-  dup2(null_fd, STDOUT_FILENO);
-  close(null_fd);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int dialogues = data[0] % 5 + 1;
@@ -62,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_left = size - 1;
   bool answered_no = false, ran_out = false;
   std::vector<velk::PaletteWords> taken;  // the dialogues that came to their end
+  velk::test::MemoryConsole console;      // the dialogue's text is of no interest here
   try {
     if (question) answered_no = velk::answers_no(next_key());
     for (int n = 1; n <= dialogues && !answered_no; ++n) {
-      taken.push_back(velk::palette_dialogue(n, next_key));
+      taken.push_back(velk::palette_dialogue(n, console, next_key));
     }
   } catch (const EndOfKeys&) {
     ran_out = true;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the page build-web/velk3.html: one file with its WebAssembly inside
 # (emscripten's single-file output), made from velk3img's engine, the
-# firmware library and the page's glue in web/; stb is Debian's headers.
+# firmware library (with the texts and the letter-case rule of file names)
+# and the page's glue in web/; stb is Debian's headers.
 # The page decodes pictures with the browser's own decoders, so velk3img's
 # decoding files are not among them.
 set -euo pipefail
@@ -20,8 +21,10 @@ if [ ! -w /usr/share/emscripten/cache ]; then
   export EM_CACHE=$PWD/$out/em-cache
 fi
 
-# The engine and the firmware library, file by file as in their CMake lists.
-firmware=(byte_split chip_pair chip_pair_layout picture_format)
+# The engine and the shared library's files it needs, file by file as in
+# their CMake lists.
+firmware=(board_detection byte_split chip_pair chip_pair_layout picture_format)
+files=(name_case)
 text=(code_page run_texts)
 engine=(box_shrink colour_difference colour_reduction colour_space image_import md_colour palette_file
   palette_mixes
@@ -45,6 +48,7 @@ compile() {  # compile OBJECT COMPILER... SOURCE
 }
 compile "$out/obj/stb_parts.o" emcc "${common[@]}" -I/usr/include/stb velk3img/stb/stb_parts.c
 for f in "${firmware[@]}"; do compile "$out/obj/fw_$f.o" "${cxx[@]}" "src/firmware/$f.cc"; done
+for f in "${files[@]}"; do compile "$out/obj/files_$f.o" "${cxx[@]}" "src/files/$f.cc"; done
 for f in "${text[@]}"; do compile "$out/obj/text_$f.o" "${cxx[@]}" "src/text/$f.cc"; done
 for f in "${engine[@]}"; do compile "$out/obj/img_${f//\//_}.o" "${cxx[@]}" "velk3img/$f.cc"; done
 for f in "${glue[@]}"; do compile "$out/obj/web_$f.o" "${cxx[@]}" "web/$f.cc"; done

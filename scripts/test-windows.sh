@@ -5,7 +5,9 @@
 # Windows programs under Wine, velk3img.exe compared with the Linux velk3img
 # byte for byte, headless: a console program needs no display,
 # and the console tests give it Wine's console on a pseudo-terminal. The
-# tests themselves are native programs, built here (the preset wine).
+# tests themselves are native programs, built here (the preset wine). First
+# the tests that run in this process, built as a Windows program
+# (scripts/build-windows.sh), run under Wine themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
@@ -29,6 +31,8 @@ timeout 30 wineserver -k 2>/dev/null || true
 timeout 300 wineserver -w || { echo "the Wine server for $WINEPREFIX did not settle" >&2; exit 1; }
 wineserver -p
 trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
+echo "== the tests in this process, as a Windows program"
+wine build-windows/unit-tests/tests/windows_unit_tests.exe --gtest_brief=1
 export VELK3RIS_PROGRAM="$PWD/build-windows/velk3ris.exe" VELK_PROGRAM_WRAPPER=wine
 export VELK3IMG_PROGRAM="$PWD/build-windows/velk3img.exe"
 export VELK_CONSOLE_DRIVER="$PWD/build-windows/test-tools/console_driver.exe"

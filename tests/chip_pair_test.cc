@@ -62,5 +62,38 @@ TEST(ChipPair, TheEmulatorImagePutsTheDs2ByteFirst) {
   EXPECT_FALSE(chip_pair_of_emulator_image(Bytes(107575)).has_value());
 }
 
+TEST(ChipPair, OfTwoChipImagesOfOneBoardsLength) {
+  const auto pair = chip_pair_of_chip_images(Bytes(53788, 1), Bytes(53788, 2));
+  ASSERT_TRUE(pair.has_value());
+  EXPECT_EQ(pair->variant, &at29c512);
+  EXPECT_EQ(pair->ds1, Bytes(53788, 1));
+  EXPECT_EQ(pair->ds2, Bytes(53788, 2));
+  EXPECT_EQ(chip_pair_of_chip_images(Bytes(130924), Bytes(130924))->variant, &at29c010);
+  EXPECT_FALSE(chip_pair_of_chip_images(Bytes(130924), Bytes(53788)).has_value());
+  EXPECT_FALSE(chip_pair_of_chip_images(Bytes(53789), Bytes(53789)).has_value());
+  EXPECT_FALSE(chip_pair_of_chip_images(Bytes(), Bytes()).has_value());
+}
+
+TEST(PaletteWord, LevelsStandWhereTheConsoleReadsThem) {
+  struct Levels {
+    int red, green, blue;
+    std::uint16_t word;
+  };
+  for (const Levels& c :
+       {Levels{0, 0, 0, 0x0000}, Levels{7, 0, 0, 0x000E}, Levels{0, 7, 0, 0x00E0},
+        Levels{0, 0, 7, 0x0E00}, Levels{1, 2, 3, 0x0642}, Levels{7, 7, 7, 0x0EEE}}) {
+    EXPECT_EQ(palette_word(c.red, c.green, c.blue), c.word);
+    EXPECT_EQ(red_level(c.word), c.red);
+    EXPECT_EQ(green_level(c.word), c.green);
+    EXPECT_EQ(blue_level(c.word), c.blue);
+    EXPECT_TRUE(is_palette_word(c.word));
+  }
+  // Any bit beside the three levels is one the console does not read.
+  for (int bit = 0; bit < 16; ++bit) {
+    const auto word = static_cast<std::uint16_t>(1 << bit);
+    EXPECT_EQ(is_palette_word(word), (word & 0x0EEE) != 0) << bit;
+  }
+}
+
 }  // namespace
 }  // namespace velk

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An output in this process: it stays a temporary until committed, replaces
-// only the name it was given (a link there, never what the link leads
-// to), never an input, and leaves nothing when discarded; a set of outputs
-// takes its names all together or not at all.
+// An output in this process, on the system's disk in a scratch folder: it
+// stays a temporary until committed, replaces only the name it was given (a
+// link there, never what the link leads to), never an input, and leaves
+// nothing when discarded; a set of outputs takes its names all together or
+// not at all.
 #include "files/output_file.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,23 @@
 
 #include "files/folder_lock.h"
 #include "files/input_file.h"
-#include "support/in_process.h"
+#include "files/system_disk.h"
 #include "support/program_run.h"
 
 namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::InFolder;
 using test::ScratchFolder;
 using test::snapshot_differences;
+
+// The path of `name` in the folder, as the files classes take it.
+std::string at(const ScratchFolder& folder, const std::string& name) {
+  return (folder / name).string();
+}
+
+// The folder with its separator, as the folder's lock takes it.
+std::string folder_of(const ScratchFolder& folder) { return folder.path().string() + "/"; }
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -38,14 +46,16 @@ bool commit_one(OutputFile& out) {
 TEST(OutputFile, StaysAHiddenTemporaryUntilCommitted) {
   ScratchFolder folder;
   folder.write("velk3.bin", "earlier");
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile out;
-  ASSERT_TRUE(out.create("velk3.bin"));
+  ASSERT_TRUE(out.create(at(folder, "velk3.bin"), disk));
   out.write(bytes_of("new bytes"));
   ASSERT_TRUE(out.close());
   EXPECT_EQ(folder.read("velk3.bin"), "earlier");
   EXPECT_EQ(folder.read(out.temporary()), "new bytes");
-  EXPECT_TRUE(out.temporary().starts_with(".velk3ris-")) << out.temporary();
+  const fs::path temporary = out.temporary();
+  EXPECT_EQ(temporary.parent_path(), folder.path()) << "not beside its output";
+  EXPECT_TRUE(temporary.filename().string().starts_with(".velk3ris-")) << out.temporary();
   ASSERT_TRUE(commit_one(out));
   EXPECT_EQ(folder.read("velk3.bin"), "new bytes");
   EXPECT_EQ(folder.files().size(), 1u) << "a temporary is still there";
@@ -53,10 +63,10 @@ TEST(OutputFile, StaysAHiddenTemporaryUntilCommitted) {
 
 TEST(OutputFile, ADiscardedOutputLeavesNothing) {
   ScratchFolder folder;
-  InFolder in(folder.path());
+  SystemDisk disk;
   {
     OutputFile out;
-    ASSERT_TRUE(out.create("G010DS11.bin"));
+    ASSERT_TRUE(out.create(at(folder, "G010DS11.bin"), disk));
     out.write(bytes_of("half"));
     // Destroyed without commit, as when a stop unwinds the run.
   }
@@ -65,9 +75,9 @@ TEST(OutputFile, ADiscardedOutputLeavesNothing) {
 
 TEST(OutputFile, ReopenEmptiesTheTemporaryButNotAFilePutInItsPlace) {
   ScratchFolder folder;
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile out;
-  ASSERT_TRUE(out.create("velk3.bin"));
+  ASSERT_TRUE(out.create(at(folder, "velk3.bin"), disk));
   out.write(bytes_of("first"));
   ASSERT_TRUE(out.close());
   ASSERT_TRUE(out.reopen());
@@ -76,7 +86,7 @@ TEST(OutputFile, ReopenEmptiesTheTemporaryButNotAFilePutInItsPlace) {
   EXPECT_EQ(folder.read("velk3.bin"), "2nd");
 
   OutputFile other;
-  ASSERT_TRUE(other.create("velk3.bin"));
+  ASSERT_TRUE(other.create(at(folder, "velk3.bin"), disk));
   ASSERT_TRUE(other.close());
   fs::remove(folder / other.temporary());
   fs::create_directory(folder / "elsewhere");
@@ -88,14 +98,14 @@ TEST(OutputFile, ReopenEmptiesTheTemporaryButNotAFilePutInItsPlace) {
 
 TEST(OutputFile, TwoOutputsGetTemporariesOfTheirOwnEvenWithTheSameName) {
   ScratchFolder folder;
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile first, second;
-  ASSERT_TRUE(first.create("velk3.bin"));
+  ASSERT_TRUE(first.create(at(folder, "velk3.bin"), disk));
   // A name of this run's made by someone else beforehand is passed over.
   const std::string planted = first.temporary();
   first.discard();
   folder.write(planted, "not the program's");
-  ASSERT_TRUE(second.create("velk3.bin"));
+  ASSERT_TRUE(second.create(at(folder, "velk3.bin"), disk));
   EXPECT_NE(second.temporary(), planted);
   EXPECT_EQ(folder.read(planted), "not the program's");
 }
@@ -119,9 +129,9 @@ TEST_P(OutputName, IsReplacedItselfOrRefused) {
   folder.write("elsewhere/notes.txt", "someone's notes");
   c.prepare(folder);
   auto before = folder.snapshot();
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile out;
-  ASSERT_EQ(out.create("out.bin"), c.can_be_made);
+  ASSERT_EQ(out.create(at(folder, "out.bin"), disk), c.can_be_made);
   if (!c.can_be_made) {
     EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "")
         << "a refused output changed the folder";
@@ -171,17 +181,17 @@ TEST(OutputFile, NeverReplacesAnInputByAnyName) {
   folder.write("G512DS1.bin", "the source chip image");
   fs::create_hard_link(folder / "G512DS1.bin", folder / "G512DS11.bin");
   const auto before = folder.snapshot();
-  InFolder in(folder.path());
+  SystemDisk disk;
   InputFile source;
-  ASSERT_TRUE(source.open("G512DS1.bin"));
+  ASSERT_TRUE(source.open(at(folder, "G512DS1.bin").c_str(), disk));
   const FileIdentity inputs[] = {source.identity()};
   OutputFile out;
-  EXPECT_FALSE(out.create("G512DS11.bin", inputs)) << "a hard link to an input";
+  EXPECT_FALSE(out.create(at(folder, "G512DS11.bin"), disk, inputs)) << "a hard link to an input";
   EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
 
   // Made while the name was free, then the name became the input's.
   fs::remove(folder / "G512DS11.bin");
-  ASSERT_TRUE(out.create("G512DS11.bin", inputs));
+  ASSERT_TRUE(out.create(at(folder, "G512DS11.bin"), disk, inputs));
   fs::create_hard_link(folder / "G512DS1.bin", folder / "G512DS11.bin");
   OutputFile* const one[] = {&out};
   EXPECT_EQ(commit_all(one, inputs), &out);
@@ -194,9 +204,9 @@ TEST(OutputFile, AReplacedFileKeepsItsPermissionsButNeverSetId) {
   fs::permissions(folder / "velk3.bin", fs::perms::owner_read | fs::perms::owner_write |
                                             fs::perms::group_read | fs::perms::set_uid |
                                             fs::perms::set_gid);
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile out;
-  ASSERT_TRUE(out.create("velk3.bin"));
+  ASSERT_TRUE(out.create(at(folder, "velk3.bin"), disk));
   ASSERT_TRUE(commit_one(out));
   EXPECT_EQ(fs::status(folder / "velk3.bin").permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -213,10 +223,10 @@ TEST_P(CommitAll, RenamesNothingIfANameWasTakenMeanwhile) {
   if (earlier) {
     for (const char* name : names) folder.write(name, std::string("earlier ") + name);
   }
-  InFolder in(folder.path());
+  SystemDisk disk;
   OutputFile outputs[3];
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(outputs[i].create(names[i]));
+    ASSERT_TRUE(outputs[i].create(at(folder, names[i]), disk));
     outputs[i].write(bytes_of("new"));
   }
   fs::remove(folder / names[taken]);
@@ -232,15 +242,16 @@ INSTANTIATE_TEST_SUITE_P(EachName, CommitAll,
 
 TEST(FolderLock, OneHolderAtATimeAndNothingLeftBehind) {
   ScratchFolder folder;
-  InFolder in(folder.path());
+  SystemDisk disk;
   FolderLock first;
-  ASSERT_TRUE(first.take({}, 0));
+  ASSERT_TRUE(first.take(folder_of(folder), disk, 0));
   EXPECT_TRUE(first.held());
   FolderLock second;
-  EXPECT_FALSE(second.take({}, 100)) << "a second holder while the first holds it";
+  EXPECT_FALSE(second.take(folder_of(folder), disk, 100))
+      << "a second holder while the first holds it";
   first.release();
   EXPECT_TRUE(folder.snapshot().empty()) << "the lock file stayed";
-  EXPECT_TRUE(second.take({}, 0));
+  EXPECT_TRUE(second.take(folder_of(folder), disk, 0));
   second.release();
   EXPECT_TRUE(folder.snapshot().empty());
 }
@@ -252,9 +263,9 @@ TEST(FolderLock, SweepsDeadRunsTemporariesAndPutsBackAFileMovedAside) {
   folder.write(".velk3ris-0123456789abcdef-G512DS22.bin.old", "an earlier image, superseded");
   folder.write("G512DS22.bin", "the image in place");
   folder.write(".velk3ris-notes.txt", "not the program's");
-  InFolder in(folder.path());
+  SystemDisk disk;
   FolderLock lock;
-  ASSERT_TRUE(lock.take({}, 0));
+  ASSERT_TRUE(lock.take(folder_of(folder), disk, 0));
   lock.release();
   const std::map<std::string, std::string> expected = {
       {".velk3ris-notes.txt", "file:not the program's"},

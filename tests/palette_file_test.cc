@@ -9,7 +9,7 @@ namespace velk::img {
 namespace {
 
 TEST(PaletteFile, WritesTheKeysTheDialogueTakes) {
-  Palette p{};
+  PaletteWords p{};
   p[0] = 0x0EEE;
   p[15] = 0x0A0C;
   const std::string text = format_palette(p);
@@ -20,7 +20,7 @@ TEST(PaletteFile, WritesTheKeysTheDialogueTakes) {
 }
 
 TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
-  const std::string good = format_palette(Palette{});
+  const std::string good = format_palette(PaletteWords{});
   const std::vector<std::string> bad = {
       "",
       good.substr(0, 75),             // 15 lines
@@ -48,7 +48,7 @@ TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
 }
 
 TEST(PaletteFile, TakesWindowsLineEnds) {
-  Palette p{};
+  PaletteWords p{};
   p[3] = 0x0A0C;
   std::string crlf;
   for (char c : format_palette(p)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

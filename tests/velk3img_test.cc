@@ -132,7 +132,7 @@ TEST(Import, APictureInConsoleColoursComesBackExactly) {
       const int x = static_cast<int>(i % 320), y = static_cast<int>(i / 320);
       indices[i] = static_cast<std::uint8_t>((x / 20 + (y / 30) * 3) % 16);
     }
-    img::Palette palette{};
+    PaletteWords palette{};
     for (int k = 0; k < 16; ++k) {
       palette[k] = static_cast<std::uint16_t>((k % 8) << 9 | (7 - k % 8) << 5 | (k / 2) << 1);
     }
@@ -196,7 +196,7 @@ TEST(FileNames, InCyrillicLetters) {
 TEST(Show, TerminalHalfBlocks) {
   ScratchFolder folder;
   folder.write("ris1.bin", Bytes(38400, '\x12'));
-  folder.write("ris1.palette", img::format_palette(img::Palette{0x0000, 0x000E, 0x0E00}));
+  folder.write("ris1.palette", img::format_palette(PaletteWords{0x0000, 0x000E, 0x0E00}));
   const RunResult r = velk3img(folder, {"show", "ris1.bin", "--terminal", "--width", "40"});
   ASSERT_EQ(r.status, 0);
   // 40 columns of 320 are 8 elements a character, so 15 lines of 16 rows.
@@ -341,7 +341,7 @@ TEST(Import, TransparentPartsShowTheBackground) {
 TEST(Show, TerminalAsWideAsTheTerminal) {
   ScratchFolder folder;
   folder.write("ris1.bin", Bytes(38400, '\x12'));
-  folder.write("ris1.palette", img::format_palette(img::Palette{0x0000, 0x000E, 0x0E00}));
+  folder.write("ris1.palette", img::format_palette(PaletteWords{0x0000, 0x000E, 0x0E00}));
   auto blocks_in_first_line = [](const std::string& text) {
     const std::string line = text.substr(0, text.find('\n'));
     std::size_t blocks = 0;

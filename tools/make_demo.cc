@@ -20,8 +20,8 @@
 
 namespace {
 
-// Palette words: 0000 BBB0 GGG0 RRR0, written as the dialogue takes them
-// (small letters; the dialogue refuses capitals).
+// Palette words (firmware/palette_word.h), written as the dialogue takes
+// them (small letters; the dialogue refuses capitals).
 constexpr std::array<const char*, 16> kPalette = {
     "0000",                                          // 0 black
     "0eee",                                          // 1 white
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   for (const char* word : kPalette) palette += std::string(word) + "\n";
   if (!write_file(folder / velk::at29c010.ds1_source, chip_image_bytes(1, "DS1")) ||
       !write_file(folder / velk::at29c010.ds2_source, chip_image_bytes(2, "DS2")) ||
-      !write_file(folder / "ris1.bin", picture_bytes()) ||
-      !write_file(folder / "ris1.palette", palette)) {
+      !write_file(folder / velk::ris_file_name(1, ".bin"), picture_bytes()) ||
+      !write_file(folder / velk::ris_file_name(1, ".palette"), palette)) {
     (void)std::fprintf(stderr, "make_demo: cannot write into %s\n", folder.string().c_str());
     return 1;
   }

@@ -1,33 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "key_file.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <vector>
 
 #include "file_names.h"
+#include "files/name_case.h"
+#include "firmware/board_detection.h"
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
 #include "palette_file.h"
-#include "text/code_page.h"
 
 namespace velk::img {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The folder's entries, as velk3ris lists its folder.
+std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    names.push_back(name_of(entry.path().filename()));
+  }
+  return names;
+}
+
 // The file of that name in the folder, as velk3ris finds it: by the exact
 // name, or else by a name that differs only in letter case.
-std::optional<fs::path> find(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(folder / name, ec)) return folder / name;
-  const auto entries = fs::directory_iterator(folder, ec);
-  const auto found = std::find_if(begin(entries), end(entries), [&](const fs::directory_entry& e) {
-    return code_page::ascii_iequal(name_of(e.path().filename()), name.c_str());
-  });
-  if (found == end(entries)) return std::nullopt;
-  return found->path();
+std::optional<fs::path> find(const fs::path& folder, const std::vector<std::string>& entries,
+                             const std::string& name) {
+  const auto at = name_in_any_case(entries, name);
+  if (!at) return std::nullopt;
+  return folder / path_of(entries[*at]);
 }
 
 }  // namespace
@@ -39,19 +45,16 @@ std::optional<std::string> key_file(const std::string& folder_name, std::string*
     *error = folder_name + ": no such folder";
     return std::nullopt;
   }
-  const BoardVariant* const boards[] = {&at29c010, &at29c512};
-  const auto* found =
-      std::find_if(std::begin(boards), std::end(boards),
-                   [&](const BoardVariant* v) { return find(folder, v->ds1_source).has_value(); });
-  const BoardVariant* board = found != std::end(boards) ? *found : nullptr;
+  const std::vector<std::string> entries = entries_of(folder);
+  const BoardVariant* board =
+      board_in_folder([&](const char* ds1) { return find(folder, entries, ds1).has_value(); });
   if (board == nullptr) {
     *error = folder_name + ": no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read";
     return std::nullopt;
   }
   std::string keys;
   for (int k = 1; k <= board->pictures; ++k) {
-    const std::string stem = "ris" + std::to_string(k);
-    const auto picture = find(folder, stem + ".bin");
+    const auto picture = find(folder, entries, ris_file_name(k, ".bin"));
     if (!picture) continue;
     const auto length = fs::file_size(*picture, ec);
     if (ec || length != picture_file_length) {
@@ -59,9 +62,10 @@ std::optional<std::string> key_file(const std::string& folder_name, std::string*
                " bytes; a picture file is " + std::to_string(picture_file_length);
       return std::nullopt;
     }
-    const auto palette_path = find(folder, stem + ".palette");
+    const std::string palette_name = ris_file_name(k, ".palette");
+    const auto palette_path = find(folder, entries, palette_name);
     if (!palette_path) {
-      *error = name_of(folder / (stem + ".palette")) + ": no such file, for " + name_of(*picture);
+      *error = name_of(folder / palette_name) + ": no such file, for " + name_of(*picture);
       return std::nullopt;
     }
     const auto text = read_file(name_of(*palette_path), error);

@@ -21,6 +21,7 @@
 #if defined(_WIN32)
 #include "windows/console_window_windows.h"
 #endif
+#include "firmware/chip_pair.h"
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
@@ -66,7 +67,8 @@ std::string in_folder(const std::string& folder, const std::string& name) {
   return name_of(path_of(folder) / name);
 }
 
-std::string picture_name(int n, const char* ending) { return "ris" + std::to_string(n) + ending; }
+// A picture file's bytes as the files written hold them.
+std::string as_text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A message about a file: its name first.
 std::string in_file(const std::string& path, const std::string& message) {
@@ -97,8 +99,8 @@ int run_import(const Speaker& say, const std::vector<std::string>& images, int f
     if (!bytes) return say.fail(in_file(path, error));
     const auto imported = import_picture(*bytes, settings, &error);
     if (!imported) return say.fail(in_file(path, error));
-    const std::string bin = picture_name(n, ".bin"), palette_file = picture_name(n, ".palette"),
-                      png = picture_name(n, ".png");
+    const std::string bin = ris_file_name(n, ".bin"), palette_file = ris_file_name(n, ".palette"),
+                      png = ris_file_name(n, ".png");
     const std::string palette = format_palette(imported->palette);
     files.emplace_back(in_folder(folder, bin), imported->picture);
     files.emplace_back(in_folder(folder, palette_file), palette);
@@ -136,7 +138,7 @@ int run_keys(const Speaker& say, const std::string& folder, const std::string& o
 // The picture and palette that `source` names: a picture file with its
 // palette file, or picture n of a chip pair or velk3.bin.
 bool load_picture(const std::string& source, int n, const std::string& palette_path,
-                  TileOrder order, Indices* indices, Palette* palette, std::string* error) {
+                  TileOrder order, Indices* indices, PaletteWords* palette, std::string* error) {
   auto bytes = read_file(source, error);
   if (!bytes) return false;
   if (bytes->size() != velk::picture_file_length && !may_be_firmware(source, bytes->size())) {
@@ -159,17 +161,17 @@ bool load_picture(const std::string& source, int n, const std::string& palette_p
     *palette = *parsed;
     return true;
   }
-  auto firmware = read_firmware(source, error);
-  if (!firmware) return false;
-  if (n < 1 || n > firmware->variant->pictures) {
-    *error = "picture " + std::to_string(n) + ": the " + firmware->variant->chips + " board has " +
-             (firmware->variant->pictures == 1
-                  ? std::string("only picture 1")
-                  : "pictures 1 to " + std::to_string(firmware->variant->pictures));
+  const auto pair = read_firmware(source, error);
+  if (!pair) return false;
+  const BoardVariant& board = *pair->variant;
+  if (n < 1 || n > board.pictures) {
+    *error = "picture " + std::to_string(n) + ": the " + board.chips + " board has " +
+             (board.pictures == 1 ? std::string("only picture 1")
+                                  : "pictures 1 to " + std::to_string(board.pictures));
     return false;
   }
-  *indices = unpack_picture(picture_of(*firmware, n), order);
-  *palette = palette_of(*firmware, n);
+  *indices = unpack_picture(as_text(picture_in(*pair, n)), order);
+  *palette = palette_in(*pair, n);
   return true;
 }
 
@@ -179,7 +181,7 @@ int run_show(const Speaker& say, const std::string& source, int n, const std::st
   constexpr int kUsualColumns = 80;
   if (columns == 0) columns = std::min(terminal_columns(kUsualColumns), velk::screen_width);
   Indices indices;
-  Palette palette{};
+  PaletteWords palette{};
   std::string error;
   if (!load_picture(source, n, palette_path, order, &indices, &palette, &error))
     return say.fail(error);
@@ -196,21 +198,22 @@ int run_extract(const Speaker& say, const std::string& source, TileOrder order,
                 const std::string& folder) {
   std::string error;
   if (!folder_exists(folder, &error)) return say.fail(error);
-  const auto firmware = read_firmware(source, &error);
-  if (!firmware) return say.fail(error);
+  const auto pair = read_firmware(source, &error);
+  if (!pair) return say.fail(error);
+  const BoardVariant& board = *pair->variant;
   std::vector<std::pair<std::string, std::string>> files;
-  for (int k = 1; k <= firmware->variant->pictures; ++k) {
-    const std::string picture = picture_of(*firmware, k);
-    files.emplace_back(in_folder(folder, picture_name(k, ".bin")),
+  for (int k = 1; k <= board.pictures; ++k) {
+    const std::string picture = as_text(picture_in(*pair, k));
+    files.emplace_back(in_folder(folder, ris_file_name(k, ".bin")),
                        order == TileOrder::rows
                            ? picture
                            : pack_picture(unpack_picture(picture, TileOrder::rows), order));
-    files.emplace_back(in_folder(folder, picture_name(k, ".palette")),
-                       format_palette(palette_of(*firmware, k)));
+    files.emplace_back(in_folder(folder, ris_file_name(k, ".palette")),
+                       format_palette(palette_in(*pair, k)));
   }
   if (!write_files(files, &error)) return say.fail(error);
-  std::cout << say.text("Wrote ", "Записаны рисунки: ") << firmware->variant->pictures
-            << say.text(" picture(s) of the ", ", с платы ") << firmware->variant->chips
+  std::cout << say.text("Wrote ", "Записаны рисунки: ") << board.pictures
+            << say.text(" picture(s) of the ", ", с платы ") << board.chips
             << say.text(" board.\n", ".\n");
   return 0;
 }

@@ -34,12 +34,12 @@ int nearest_level(std::uint8_t value, Levels levels) {
 }
 
 Rgb word_to_rgb(std::uint16_t word, Levels levels) {
-  return {level_value((word >> 1) & 7, levels), level_value((word >> 5) & 7, levels),
-          level_value((word >> 9) & 7, levels)};
+  return {level_value(red_level(word), levels), level_value(green_level(word), levels),
+          level_value(blue_level(word), levels)};
 }
 
 std::uint16_t rgb_to_word(Rgb colour, Levels levels) {
-  return levels_to_word(nearest_level(colour.r, levels), nearest_level(colour.g, levels),
+  return palette_word(nearest_level(colour.r, levels), nearest_level(colour.g, levels),
                         nearest_level(colour.b, levels));
 }
 

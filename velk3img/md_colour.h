@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Mega Drive colours: a palette word is 0000 BBB0 GGG0 RRR0, three bits a
-// channel. What a 3-bit level looks like depends on who draws it: the
-// console's own video DAC is not linear, most emulators draw even steps.
+// Mega Drive colours: a palette word (firmware/palette_word.h) holds three
+// bits a channel. What a 3-bit level looks like depends on who draws it:
+// the console's own video DAC is not linear, most emulators draw even
+// steps.
 #ifndef VELK3IMG_MD_COLOUR_H_
 #define VELK3IMG_MD_COLOUR_H_
 
 #include <array>
 #include <cstdint>
+
+#include "firmware/palette_word.h"
 
 namespace velk::img {
 
@@ -15,7 +18,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-using Palette = std::array<std::uint16_t, 16>;
+// The colour reduction's name for a picture's palette words; it goes once
+// the reduction says PaletteWords, the firmware's name, as the rest does.
+using Palette = PaletteWords;
 
 // measured: the console on a television (the default); even: 0, 36, 73, ...
 // 255, as emulators draw it.
@@ -36,10 +41,9 @@ Rgb word_to_rgb(std::uint16_t word, Levels levels);
 // The palette word nearest to a colour, channel by channel.
 std::uint16_t rgb_to_word(Rgb colour, Levels levels);
 
-// The palette word of three levels.
-constexpr std::uint16_t levels_to_word(int r, int g, int b) {
-  return static_cast<std::uint16_t>((b & 7) << 9 | (g & 7) << 5 | (r & 7) << 1);
-}
+// The palette word of three levels: palette_word, under the name the colour
+// reduction knows it by.
+constexpr std::uint16_t levels_to_word(int r, int g, int b) { return palette_word(r, g, b); }
 
 }  // namespace velk::img
 

@@ -11,6 +11,7 @@
 #include "files/file_system.h"
 #include "files/folder_lock.h"
 #include "files/output_file.h"
+#include "files/system_disk.h"
 
 namespace velk::img {
 namespace {
@@ -18,13 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Why `name` cannot be written, as the system says it (or as it is seen).
-std::string reason(const std::string& name, int error_number) {
+std::string reason(DiskInterface& disk, const std::string& name, int error_number) {
   const fs::path folder = path_of(name).parent_path();
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
     return "cannot be written: there is no folder " + name_of(folder);
   }
-  const file_system::Entry entry = file_system::look_at(name);
+  const file_system::Entry entry = disk.look_at(name);
   if (is_one_of(entry.identity, files_read())) {
     return "cannot be written: it is a file this command reads";
   }
@@ -38,6 +39,7 @@ std::string reason(const std::string& name, int error_number) {
 
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  std::string* error) {
+  SystemDisk disk;  // before the locks and the outputs, which keep to it
   // Each folder written in is locked, in one order, for the whole write.
   std::vector<std::string> folders(files.size());
   std::transform(files.begin(), files.end(), folders.begin(),
@@ -48,14 +50,14 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
   for (const std::string& folder : folders) {
     locks.push_back(std::make_unique<FolderLock>());
     errno = 0;
-    if (!locks.back()->take(folder)) {
+    if (!locks.back()->take(folder, disk)) {
       const int why = errno;
       const auto first = std::find_if(files.begin(), files.end(), [&](const auto& file) {
         return file_system::folder_of(file.first) == folder;
       });
       *error = first->first + ": " +
                (locks.back()->busy() ? "cannot be written: another program is writing in its folder"
-                                     : reason(first->first, why));
+                                     : reason(disk, first->first, why));
       return false;
     }
   }
@@ -64,13 +66,13 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
     outputs.push_back(std::make_unique<OutputFile>());
     OutputFile& out = *outputs.back();
     errno = 0;
-    if (!out.create(name, files_read())) {
-      *error = name + ": " + reason(name, errno);
+    if (!out.create(name, disk, files_read())) {
+      *error = name + ": " + reason(disk, name, errno);
       return false;
     }
     out.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     if (!out.close()) {
-      *error = name + ": " + reason(name, errno);
+      *error = name + ": " + reason(disk, name, errno);
       return false;
     }
   }
@@ -79,7 +81,7 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  [](const auto& out) { return out.get(); });
   errno = 0;
   if (const OutputFile* failed = commit_all(all, files_read())) {
-    *error = std::string(failed->name()) + ": " + reason(failed->name(), errno);
+    *error = std::string(failed->name()) + ": " + reason(disk, failed->name(), errno);
     return false;
   }
   return true;

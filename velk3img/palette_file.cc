@@ -5,7 +5,7 @@
 
 namespace velk::img {
 
-std::string format_palette(const Palette& palette) {
+std::string format_palette(const PaletteWords& palette) {
   std::string text;
   for (std::uint16_t word : palette) {
     char line[8];
@@ -15,8 +15,8 @@ std::string format_palette(const Palette& palette) {
   return text;
 }
 
-std::optional<Palette> parse_palette(std::string_view text, std::string* error) {
-  Palette palette{};
+std::optional<PaletteWords> parse_palette(std::string_view text, std::string* error) {
+  PaletteWords palette{};
   std::size_t line = 0, at = 0;
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
@@ -41,7 +41,7 @@ std::optional<Palette> parse_palette(std::string_view text, std::string* error) 
                " is not four small hexadecimal characters (0-9, a-f)";
       return std::nullopt;
     }
-    if ((value & ~0x0EEEu) != 0) {
+    if (!is_palette_word(static_cast<std::uint16_t>(value))) {
       *error = "line " + std::to_string(line + 1) + ", " + std::string(word) +
                ", has bits the console ignores: a palette word is 0 and three even digits "
                "(0 2 4 6 8 a c e), blue, green, red";

@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "md_colour.h"
+#include "firmware/palette_word.h"
 
 namespace velk::img {
 
-std::string format_palette(const Palette& palette);
+std::string format_palette(const PaletteWords& palette);
 
 // The palette of a file's text (LF or CR LF line ends), or nullopt with
-// *error saying what is wrong; a word with bits outside the console's
-// 0000 BBB0 GGG0 RRR0 is wrong.
-std::optional<Palette> parse_palette(std::string_view text, std::string* error);
+// *error saying what is wrong; a word with bits the console does not read
+// (not is_palette_word) is wrong.
+std::optional<PaletteWords> parse_palette(std::string_view text, std::string* error);
 
 }  // namespace velk::img
 

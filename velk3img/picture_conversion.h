@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colour_reduction.h"
+#include "firmware/palette_word.h"
 #include "firmware/picture_format.h"
 #include "image_import.h"
 #include "md_colour.h"
@@ -26,7 +27,7 @@ struct ImportSettings {
 
 struct ImportedPicture {
   std::string picture;  // the 38400 bytes of risN.bin
-  Palette palette{};
+  PaletteWords palette{};
   std::string preview;       // the PNG file of what the generator shows
   bool transparent = false;  // whether the picture had transparent parts
 };

@@ -22,7 +22,7 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, 
 namespace velk::img {
 namespace {
 
-Rgb colour_at(const Indices& indices, const Palette& palette, int x, int y, Levels levels) {
+Rgb colour_at(const Indices& indices, const PaletteWords& palette, int x, int y, Levels levels) {
   return word_to_rgb(palette[indices[element_index(x, y)]], levels);
 }
 
@@ -60,7 +60,7 @@ void append_chunk(std::string* png, const char* type, std::string_view data) {
 
 // The picture as it is: 4 bits an element in an indexed-colour PNG of the
 // palette's 16 colours, each row unfiltered, deflated by stb.
-std::string preview_png(const Indices& indices, const Palette& palette, Levels levels) {
+std::string preview_png(const Indices& indices, const PaletteWords& palette, Levels levels) {
   constexpr std::size_t kRow = 1 + screen_width / 2;  // the filter byte, two elements a byte
   std::vector<unsigned char> rows(kRow * screen_height, 0);
   for (int y = 0; y < screen_height; ++y) {
@@ -95,7 +95,7 @@ std::string preview_png(const Indices& indices, const Palette& palette, Levels l
   return png;
 }
 
-std::string preview_terminal(const Indices& indices, const Palette& palette, int columns,
+std::string preview_terminal(const Indices& indices, const PaletteWords& palette, int columns,
                              Levels levels) {
   columns = std::clamp(columns, 1, screen_width);
   const int rows = std::max(1, screen_height * columns / screen_width / 2);

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_set.h"
 
-#include "text/code_page.h"
+#include "files/name_case.h"
 
 namespace velk::web {
 
 const NamedFile* FileSet::find(const std::string& name) const {
-  const NamedFile* other = nullptr;
-  for (const NamedFile& file : files) {
-    if (file.name == name) return &file;
-    if (code_page::ascii_iequal(file.name, name) && (other == nullptr || file.name < other->name)) {
-      other = &file;
-    }
-  }
-  return other;
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const NamedFile& file : files) names.push_back(file.name);
+  const auto at = name_in_any_case(names, name);
+  return at ? &files[*at] : nullptr;
 }
 
 }  // namespace velk::web

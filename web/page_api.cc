@@ -46,17 +46,13 @@ constexpr int kBadPicture = 4;
 constexpr int kBadPalette = 5;
 constexpr int kNotFirmware = 6;
 
-std::string numbered(const char* stem, int k, const char* extension) {
-  return stem + std::to_string(k) + extension;
-}
-
-std::string picture_view(std::span<const std::uint8_t> picture, const img::Palette& palette) {
+std::string picture_view(std::span<const std::uint8_t> picture, const PaletteWords& palette) {
   const std::string_view bytes(reinterpret_cast<const char*>(picture.data()), picture.size());
   return img::preview_png(unpack_picture(bytes, TileOrder::rows), palette, img::Levels::measured);
 }
 
 // The colours the generator shows for a palette's 16 words, RGB each.
-std::vector<std::uint8_t> palette_colours(const img::Palette& palette, img::Levels levels) {
+std::vector<std::uint8_t> palette_colours(const PaletteWords& palette, img::Levels levels) {
   std::vector<std::uint8_t> rgb;
   for (std::uint16_t word : palette) {
     const img::Rgb c = img::word_to_rgb(word, levels);
@@ -144,18 +140,28 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
   const BoardVariant& variant = *pair.variant;
   result->add("board", std::string_view(variant.chips));
 
-  int replaced = 0;
+  // The picture files first, as velk3ris takes them: each one there is
+  // announced, and one of the wrong length stops the run.
+  std::vector<std::pair<int, const web::NamedFile*>> taken;
   for (int k = 1; k <= variant.pictures; ++k) {
-    const std::string name = web::numbered("ris", k, ".bin");
+    const std::string name = ris_file_name(k, ".bin");
     const web::NamedFile* picture = pictures->find(name);
     if (picture == nullptr) continue;
     if (picture->bytes.size() != picture_file_length) {
       result->status = web::kBadPicture;
-      result->text += "Неверная длина файла <" + name + "> !\n";
+      result->text += wrong_length_lines(name.c_str(), picture->bytes.size(), picture_file_length);
+      result->text += stop_line;
       result->add("file", std::string_view(name));
       return result;
     }
-    const std::string palette_name = web::numbered("ris", k, ".palette");
+    result->text += found_line(name.c_str(), picture->bytes.size());
+    taken.emplace_back(k, picture);
+  }
+
+  // Then the palette of each, where velk3ris's dialogue would ask for it.
+  int replaced = 0;
+  for (const auto& [k, picture] : taken) {
+    const std::string palette_name = ris_file_name(k, ".palette");
     const web::NamedFile* palette_file = pictures->find(palette_name);
     std::string error = "no file";
     const auto palette =
@@ -171,7 +177,6 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
       result->add("file", std::string_view(palette_name));
       return result;
     }
-    result->text += "Обнаружен файл <" + name + "> длиной 38400 байтов\n";
     put_picture(pair, k, picture->bytes);
     put_palette(pair, k, *palette);
     ++replaced;
@@ -179,16 +184,16 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
 
   const Bytes emulator = emulator_image(pair);
   if (replaced == 0) {
-    result->text += created_line("velk3.bin", emulator.size(), "эмулятора");
+    result->text += created_line(emulator_image_name, emulator.size(), "эмулятора");
   } else {
     result->text += replaced_pictures(static_cast<unsigned>(replaced)) + "\n";
     result->text += created_line(variant.ds1_new, pair.ds1.size(), "DS1");
     result->text += created_line(variant.ds2_new, pair.ds2.size(), "DS2");
-    result->text += created_line("velk3.bin", emulator.size(), "эмулятора");
+    result->text += created_line(emulator_image_name, emulator.size(), "эмулятора");
     result->add(variant.ds1_new, pair.ds1);
     result->add(variant.ds2_new, pair.ds2);
   }
-  result->add("velk3.bin", emulator);
+  result->add(emulator_image_name, emulator);
   return result;
 }
 
@@ -213,13 +218,8 @@ Result* velk_look_inside(const FileSet* files) {
     if (upper.find("DS1") != std::string::npos) ds1 = &file;
     if (upper.find("DS2") != std::string::npos) ds2 = &file;
   }
-  if (!pair && ds1 != nullptr && ds2 != nullptr && ds1->bytes.size() == ds2->bytes.size()) {
-    for (const BoardVariant* variant : {&at29c010, &at29c512}) {
-      if (ds1->bytes.size() == variant->chip_image_length) {
-        pair = ChipPair{variant, ds1->bytes, ds2->bytes};
-      }
-    }
-  }
+  if (!pair && ds1 != nullptr && ds2 != nullptr)
+    pair = chip_pair_of_chip_images(ds1->bytes, ds2->bytes);
   if (!pair) {
     result->status = web::kNotFirmware;
     return result;
@@ -227,14 +227,11 @@ Result* velk_look_inside(const FileSet* files) {
   result->add("board", std::string_view(pair->variant->chips));
   for (int k = 1; k <= pair->variant->pictures; ++k) {
     const Bytes picture = picture_in(*pair, k);
-    img::Palette palette{};
-    const PaletteWords words = palette_in(*pair, k);
-    std::copy(words.begin(), words.end(), palette.begin());
-    result->add(web::numbered("ris", k, ".bin"), picture);
-    result->add(web::numbered("ris", k, ".palette"), img::format_palette(palette));
-    result->add(web::numbered("ris", k, ".png"), web::picture_view(picture, palette));
-    result->add(web::numbered("ris", k, ".colours"),
-                web::palette_colours(palette, img::Levels::measured));
+    const PaletteWords palette = palette_in(*pair, k);
+    result->add(ris_file_name(k, ".bin"), picture);
+    result->add(ris_file_name(k, ".palette"), img::format_palette(palette));
+    result->add(ris_file_name(k, ".png"), web::picture_view(picture, palette));
+    result->add(ris_file_name(k, ".colours"), web::palette_colours(palette, img::Levels::measured));
   }
   return result;
 }

@@ -3,7 +3,6 @@
 
 #include <iterator>
 
-#include "console/console.h"
 #include "text/run_texts.h"
 
 namespace velk {
@@ -30,7 +29,7 @@ std::array<FileIdentity, 7> input_identities(const StreamSlots& slots) {
           slots.ris5.identity()};
 }
 
-void fclq(StreamSlots& slots) {
+void fclq(StreamSlots& slots, ConsoleInterface& console) {
   const OutputFile* failed[std::size(kCloseOrder)] = {};
   std::size_t failures = 0;
   for (const SlotRef& slot : kCloseOrder) {
@@ -41,11 +40,11 @@ void fclq(StreamSlots& slots) {
     }
   }
   if (failures == 0) return;
-  console::start_line();
+  console.start_line();
   for (std::size_t i = 0; i < failures; ++i) {
-    console::printf("Ошибка записи в файл <%s>\n", failed[i]->name());
+    console.printf("Ошибка записи в файл <%s>\n", failed[i]->name());
   }
-  stop(slots);
+  stop(slots, console);
 }
 
 void fcl(StreamSlots& slots) {
@@ -59,8 +58,8 @@ void fcl(StreamSlots& slots) {
   throw RunStopped{1};
 }
 
-void stop(StreamSlots& slots) {
-  console::print(stop_line);
+void stop(StreamSlots& slots, ConsoleInterface& console) {
+  console.print(stop_line);
   fcl(slots);
 }
 

@@ -6,15 +6,17 @@
 // most ten open files, each in a slot of its own: the two chip images being
 // read (in1 = DS1, in2 = DS2), the two new chip images being written (out1,
 // out2), the five picture files (ris1 to ris5) and the emulator image
-// velk3.bin (temp). A phase opens a slot by file name; the close routines
-// close all ten together, in that order. A stop unwinds to main as a
-// RunStopped; nothing below main ends the process.
+// velk3.bin (temp). A phase opens a slot by file name, on the disk it is
+// handed; the close routines close all ten together, in that order. What a
+// phase prints goes to the console it is handed. A stop unwinds to main as
+// a RunStopped; nothing below main ends the process.
 #ifndef VELK_BASE_RUN_H_
 #define VELK_BASE_RUN_H_
 
 #include <array>
 #include <cstdint>
 
+#include "console/console_interface.h"
 #include "files/file_identity.h"
 #include "files/folder_lock.h"
 #include "files/input_file.h"
@@ -60,18 +62,18 @@ struct RunStopped {
 // out1, out2, ris1 ... ris5, temp. Closing an output flushes it to the disk;
 // its temporary waits for the end of the run. If a write to an output or its
 // close failed, the file is not what the run meant to write: once all are
-// closed, each such file is named ("Ошибка записи в файл <NAME>") and the
-// run stops.
-void fclq(StreamSlots& slots);
+// closed, each such file is named ("Ошибка записи в файл <NAME>") on the
+// console and the run stops.
+void fclq(StreamSlots& slots, ConsoleInterface& console);
 
 // Close-all-and-stop: closes all ten slots, ignoring write failures (the
 // run is failing already), and unwinds to main with exit status 1. The
 // outputs' temporaries are removed as the run is taken down.
 [[noreturn]] void fcl(StreamSlots& slots);
 
-// The stop of a failed run: the stop line, then close-all-and-stop. The
-// caller has printed the failure's own lines.
-[[noreturn]] void stop(StreamSlots& slots);
+// The stop of a failed run: the stop line on the console, then
+// close-all-and-stop. The caller has printed the failure's own lines.
+[[noreturn]] void stop(StreamSlots& slots, ConsoleInterface& console);
 
 }  // namespace velk
 

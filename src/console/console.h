@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console as the program sees it: a text screen with one colour
-// attribute, formatted output, and (see key_input.h) keys read one at a time.
+// attribute, text output, and (see key_input.h) keys read one at a time.
 // Every message of the run goes to standard output; nothing to standard error.
+// The run's phases reach it through a ConsoleInterface (system_console.h).
 #ifndef VELK_CONSOLE_CONSOLE_H_
 #define VELK_CONSOLE_CONSOLE_H_
 
@@ -30,12 +31,6 @@ void set_up_screen();
 
 // Prints UTF-8 text, converted to the console's character set.
 void print(std::string_view text);
-
-// Formatted output: fmt is UTF-8 text with printf conversions.
-void printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Echoes a typed character, given as its code page 866 code.
-void put_code(unsigned char code);
 
 // Starts a new line unless the last thing printed ended one. For the
 // messages of failures met in the middle of a line (after a progress line,

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "driver/run_driver.h"
 
-#include "console/console.h"
-#include "console/key_input.h"
-#include "console/stop_signals.h"
-#if defined(_WIN32)
-#include "windows/console_window_windows.h"
-#endif
-#include "files/temporary_files.h"
 #include "firmware/chip_pair_layout.h"
 #include "intake/chip_pair_detection.h"
 #include "intake/picture_intake.h"
@@ -24,20 +17,21 @@ constexpr const char* kBanner[] = {
 
 // `folder` is the listing the run started with: the chip pair and the
 // pictures are looked for at once, with no question between.
-void run_phases(StreamSlots& slots, RunState& run, FolderListing& folder) {
-  detect_chip_pair(slots, run, folder);
-  take_pictures(slots, run, folder);
-  probe_emulator_image(slots, run);
+void run_phases(StreamSlots& slots, RunState& run, ConsoleInterface& console, DiskInterface& disk,
+                FolderListing& folder) {
+  detect_chip_pair(slots, run, console, disk, folder);
+  take_pictures(slots, run, console, disk, folder);
+  probe_emulator_image(slots, run, console, disk);
   const bool any_picture = !(run.a && run.b && run.c && run.e && run.f);
   if (!any_picture) {
-    finish_without_pictures(slots, run);
+    finish_without_pictures(slots, run, console, disk);
     return;
   }
   // The pass adds 1 to j for every picture it replaces, once its palette
   // has been entered; close-all then completes the new chip images.
-  const NewChipImages made = rewrite_pass(board_variant(run.d), slots, run);
-  fclq(slots);
-  finish_with_pictures(slots, run, made);
+  const NewChipImages made = rewrite_pass(board_variant(run.d), slots, run, console, disk);
+  fclq(slots, console);
+  finish_with_pictures(slots, run, made, console, disk);
 }
 
 // Every output that has not taken its real name.
@@ -49,27 +43,19 @@ void discard_outputs(StreamSlots& slots) {
 
 }  // namespace
 
-int run_driver(Run& run) {
-  console::claim_standard_streams();
-  console::install_stop_handlers(remove_temporaries_on_stop);
+int run_driver(Run& run, ConsoleInterface& console, DiskInterface& disk) {
   // One look at the folder serves the search for names in other letter case.
   FolderListing folder;
-  console::set_up_screen();
-  for (const char* line : kBanner) console::print(line);
+  for (const char* line : kBanner) console.print(line);
 
   int status = 0;
   try {
-    run_phases(run.slots, run.state, folder);
+    run_phases(run.slots, run.state, console, disk, folder);
   } catch (const RunStopped& stopped) {
     status = stopped.status;
   }
   discard_outputs(run.slots);
   run.slots.folder_lock.release();
-  console::restore_screen();
-#if defined(_WIN32)
-  // Started by a double-click, the window stays until the user has read it.
-  console::keep_window_until_a_key(console::kCloseWindowPrompt);
-#endif
   return status;
 }
 

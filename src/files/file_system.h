@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The few file-system calls the outputs, the folder lock and the inputs'
-// checks are made of, each platform's in a file of its own
+// The few file-system calls the inputs, the outputs, the folder lock and
+// the temporaries are made of, each platform's in a file of its own
 // (file_system_posix.cc, file_system_windows.cc). Paths are bytes as the
-// system takes them: a bare name is one of the current folder.
+// system takes them: a bare name is one of the current folder. The files
+// classes reach them through a DiskInterface (system_disk.h).
 //
 // Nothing here ever follows a link on the way to writing: an entry is
 // looked at as it is (a link as a link), a new file is created only where
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/file_identity.h"
 
@@ -32,6 +34,20 @@ struct Entry {
 
 // What stands at `path`, a link not followed.
 Entry look_at(const std::string& path);
+
+// Every entry of `folder` (with its separator; empty for the current
+// folder) but "." and "..", in the file system's order; none when the
+// folder cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder);
+
+// Opens the file at `path` for reading as raw bytes, a link followed, and
+// tells its length. Only a regular file opens: for a folder, a FIFO or a
+// device there, without waiting for one, errno is EINVAL. -1 on failure;
+// errno is ENOENT when nothing stands there (a dangling link included).
+int open_regular(const std::string& path, std::uint64_t* length);
+
+// Reads some of the next bytes; how many (0 at the end of the file), or -1.
+long read_some(int fd, std::uint8_t* bytes, std::size_t size);
 
 // Whether this process may move or replace the existing entry at `path`:
 // not a file its owner keeps from changes (read-only), not another user's

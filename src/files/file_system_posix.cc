@@ -7,6 +7,7 @@
 // needs one more step when taking it: a run that waited on the file may
 // get the lock of a file already removed, so the lock counts only once the
 // name is seen to lead to the very file locked.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "files/file_system.h"
@@ -37,6 +39,41 @@ std::string folder_or_dot(const std::string& path) {
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names.emplace_back(name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+// Opens without blocking (a FIFO would otherwise wait for a writer), then
+// checks what the name stands for. The descriptor may stay non-blocking:
+// reads of a regular file never wait, whatever the flag says.
+int open_regular(const std::string& path, std::uint64_t* length) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  *length = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+long read_some(int fd, std::uint8_t* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes, size < (1u << 30) ? size : (1u << 30));
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
 }
 
 Entry look_at(const std::string& path) {

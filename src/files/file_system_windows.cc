@@ -17,10 +17,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "files/file_system.h"
@@ -67,6 +69,41 @@ FileIdentity identity_of_handle(HANDLE h) {
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\:");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Names as UTF-8, as the writers take them.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide(folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    char name[MAX_PATH * 4];
+    if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr) >
+            0 &&
+        std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+      names.emplace_back(name);
+    }
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+  return names;
+}
+
+int open_regular(const std::string& path, std::uint64_t* length) {
+  const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return -1;
+  struct _stat64 st {};
+  if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    ::_close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  *length = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+long read_some(int fd, std::uint8_t* bytes, std::size_t size) {
+  return ::_read(fd, bytes, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
 }
 
 Entry look_at(const std::string& path) {

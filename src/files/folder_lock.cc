@@ -12,21 +12,22 @@ constexpr int kPollMs = 50;
 
 }  // namespace
 
-bool FolderLock::take(const std::string& folder, int wait_ms) {
+bool FolderLock::take(const std::string& folder, DiskInterface& disk, int wait_ms) {
   release();
   busy_ = false;
+  disk_ = &disk;
   path_ = folder + kLockName;
   for (int waited = 0;; waited += kPollMs) {
     file_system::LockResult result;
     {
       // Taken and put in the table together, so a stop never leaves the file.
       StopsHeld stops;
-      result = file_system::try_lock(path_, &handle_);
-      if (result == file_system::LockResult::taken) registered_ = register_temporary(path_);
+      result = disk.try_lock(path_, &handle_);
+      if (result == file_system::LockResult::taken) registered_ = disk.register_temporary(path_);
     }
     switch (result) {
       case file_system::LockResult::taken:
-        sweep_temporaries(folder);
+        sweep_temporaries(disk, folder);
         return true;
       case file_system::LockResult::unsupported:
         return true;
@@ -46,8 +47,8 @@ bool FolderLock::take(const std::string& folder, int wait_ms) {
 void FolderLock::release() {
   if (!held()) return;
   StopsHeld stops;
-  file_system::release(path_, &handle_);
-  unregister_temporary(registered_);
+  disk_->release(path_, &handle_);
+  disk_->unregister_temporary(registered_);
   registered_ = -1;
 }
 

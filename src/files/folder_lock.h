@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "files/disk_interface.h"
 #include "files/file_system.h"
 
 namespace velk {
@@ -27,10 +28,11 @@ class FolderLock {
   ~FolderLock() { release(); }
 
   // Takes the lock of `folder` (with its separator; empty for the current
-  // folder), waiting up to `wait_ms` for a run that holds it, and then
-  // sweeps the temporaries of dead runs there. False when another run
-  // holds it still, or the lock file cannot be made.
-  bool take(const std::string& folder, int wait_ms = 2000);
+  // folder) on `disk`, waiting up to `wait_ms` for a run that holds it, and
+  // then sweeps the temporaries of dead runs there. False when another run
+  // holds it still, or the lock file cannot be made. A lock taken keeps to
+  // `disk` until it is given up; the disk must outlive it.
+  bool take(const std::string& folder, DiskInterface& disk, int wait_ms = 2000);
 
   // Whether a lock is held (false after take() on a file system without locks).
   bool held() const { return handle_.handle >= 0; }
@@ -43,6 +45,7 @@ class FolderLock {
   void release();
 
  private:
+  DiskInterface* disk_ = nullptr;  // the disk of the last take()
   std::string path_;
   file_system::LockHandle handle_;
   int registered_ = -1;  // the lock file in the stop handler's table

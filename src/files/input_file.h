@@ -10,8 +10,9 @@
 #include <span>
 #include <string>
 
+#include "files/disk_interface.h"
 #include "files/file_identity.h"
-#include "files/folder_entries.h"
+#include "files/folder_listing.h"
 
 namespace velk {
 
@@ -28,12 +29,13 @@ class InputFile {
   // missing (the first in byte order, so the choice is repeatable). Only a
   // regular file, or a link to one, opens: a directory, a FIFO or a device
   // in its place counts as a file that cannot be opened. False on failure,
-  // leaving the file closed.
-  bool open(const char* name);
+  // leaving the file closed. The file keeps to `disk` until it is closed,
+  // and the disk must outlive it.
+  bool open(const char* name, DiskInterface& disk);
 
-  // The same, with the case variants sought in a listing of the folder that
-  // several opens share.
-  bool open(const char* name, FolderListing& folder);
+  // The same, with the case variants sought in a listing of the folder on
+  // `disk` that several opens share.
+  bool open(const char* name, DiskInterface& disk, FolderListing& folder);
 
   bool is_open() const { return fd_ >= 0; }
 
@@ -60,6 +62,7 @@ class InputFile {
   bool unchanged_since_read() const;
 
  private:
+  DiskInterface* disk_ = nullptr;  // the disk of the last open()
   int fd_ = -1;
   std::uint64_t length_ = 0;
   std::string path_;       // the name the file was opened under

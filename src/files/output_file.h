@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 
+#include "files/disk_interface.h"
 #include "files/file_identity.h"
 
 namespace velk {
@@ -40,10 +41,12 @@ class OutputFile {
   // An output that was never committed is removed.
   ~OutputFile() { discard(); }
 
-  // Checks that `name` can take a new file and is none of `inputs`, and
-  // creates its temporary, empty and open for writing. False when it
-  // cannot; then nothing has changed.
-  bool create(const std::string& name, std::span<const FileIdentity> inputs = {});
+  // Checks that `name` on `disk` can take a new file and is none of
+  // `inputs`, and creates its temporary, empty and open for writing. False
+  // when it cannot; then nothing has changed. The output keeps to `disk`
+  // until it is committed or discarded, which must outlive it.
+  bool create(const std::string& name, DiskInterface& disk,
+              std::span<const FileIdentity> inputs = {});
 
   // Opens the temporary again, emptied. False when it cannot.
   bool reopen();
@@ -77,6 +80,7 @@ class OutputFile {
   friend const OutputFile* commit_all(std::span<OutputFile* const> outputs,
                                       std::span<const FileIdentity> inputs);
 
+  DiskInterface* disk_ = nullptr;  // the disk of the last create()
   std::string name_;
   std::string temporary_;  // empty when there is none
   FileIdentity made_;      // the temporary as it was created

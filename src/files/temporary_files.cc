@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "files/file_system.h"
-#include "files/folder_entries.h"
 #include "files/stop_guard.h"
 
 namespace velk {
@@ -77,9 +76,9 @@ void remove_temporaries_on_stop() {
   }
 }
 
-void sweep_temporaries(const std::string& folder) {
+void sweep_temporaries(DiskInterface& disk, const std::string& folder) {
   const std::string own = run_token();
-  for (const std::string& entry : folder_entries(folder)) {
+  for (const std::string& entry : disk.folder_entries(folder)) {
     const std::string_view name = entry;
     const std::size_t head = kPrefix.size() + kTokenDigits + 1;
     if (!name.starts_with(kPrefix) || name.size() <= head + 4 || name[head - 1] != '-' ||
@@ -89,13 +88,13 @@ void sweep_temporaries(const std::string& folder) {
     }
     const std::string path = folder + entry;
     if (name.ends_with(".tmp")) {
-      file_system::remove_entry(path.c_str());
+      disk.remove_entry(path);
     } else if (name.ends_with(".old")) {
       const std::string earlier = folder + entry.substr(head, entry.size() - head - 4);
-      if (file_system::look_at(earlier).kind == file_system::EntryKind::absent) {
-        (void)file_system::move(path, earlier);
+      if (disk.look_at(earlier).kind == file_system::EntryKind::absent) {
+        (void)disk.move(path, earlier);
       } else {
-        file_system::remove_entry(path.c_str());
+        disk.remove_entry(path);
       }
     }
   }

@@ -8,11 +8,14 @@
 // nobody can create a run's names before it does.
 //
 // The table of a run's temporaries is what its stop handler removes: fixed
-// buffers and flags, nothing it would have to allocate or lock.
+// buffers and flags, nothing it would have to allocate or lock. The system
+// disk puts the temporaries in it (system_disk.h).
 #ifndef VELK_FILES_TEMPORARY_FILES_H_
 #define VELK_FILES_TEMPORARY_FILES_H_
 
 #include <string>
+
+#include "files/disk_interface.h"
 
 namespace velk {
 
@@ -33,11 +36,11 @@ void unregister_temporary(int index);
 void remove_temporaries_on_stop();
 
 // Removes the temporaries of earlier runs in `folder` (with its separator;
-// empty for the current one). Only to be called while holding the folder's
+// empty for the current one) on `disk`. Only to be called while holding the folder's
 // lock: every run holds it while it has temporaries, so every other run's
 // are dead. An earlier file moved aside by a run that died before putting
 // it back is put back when its name is free, and removed otherwise.
-void sweep_temporaries(const std::string& folder);
+void sweep_temporaries(DiskInterface& disk, const std::string& folder);
 
 }  // namespace velk
 

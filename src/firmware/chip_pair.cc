@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "firmware/chip_pair.h"
 
+#include <utility>
+
+#include "firmware/board_detection.h"
 #include "firmware/byte_split.h"
 
 namespace velk {
@@ -54,13 +57,17 @@ Bytes emulator_image(const ChipPair& pair) {
 }
 
 std::optional<ChipPair> chip_pair_of_emulator_image(std::span<const std::uint8_t> image) {
-  for (const BoardVariant* variant : {&at29c010, &at29c512}) {
-    if (image.size() != 2 * std::size_t{variant->chip_image_length}) continue;
-    ChipPair pair{variant, Bytes(variant->chip_image_length), Bytes(variant->chip_image_length)};
-    split_words(image, pair.ds1, pair.ds2);
-    return pair;
-  }
-  return std::nullopt;
+  const BoardVariant* board = board_of_emulator_image(image.size());
+  if (board == nullptr) return std::nullopt;
+  ChipPair pair{board, Bytes(board->chip_image_length), Bytes(board->chip_image_length)};
+  split_words(image, pair.ds1, pair.ds2);
+  return pair;
+}
+
+std::optional<ChipPair> chip_pair_of_chip_images(Bytes ds1, Bytes ds2) {
+  const BoardVariant* board = board_of_chip_image(ds1.size());
+  if (board == nullptr || ds2.size() != ds1.size()) return std::nullopt;
+  return ChipPair{board, std::move(ds1), std::move(ds2)};
 }
 
 }  // namespace velk

@@ -7,20 +7,20 @@
 #ifndef VELK_FIRMWARE_CHIP_PAIR_H_
 #define VELK_FIRMWARE_CHIP_PAIR_H_
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "firmware/chip_pair_layout.h"
+#include "firmware/palette_word.h"
 
 namespace velk {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A picture's 16 palette words, 0000 BBB0 GGG0 RRR0 each.
-using PaletteWords = std::array<std::uint16_t, palette_words>;
+// The emulator image's file name.
+inline constexpr const char* emulator_image_name = "velk3.bin";
 
 struct ChipPair {
   const BoardVariant* variant = nullptr;
@@ -45,6 +45,10 @@ Bytes emulator_image(const ChipPair& pair);
 // The chip pair inside an emulator image; nullopt unless its length is that
 // of one board's emulator image.
 std::optional<ChipPair> chip_pair_of_emulator_image(std::span<const std::uint8_t> image);
+
+// The chip pair of two chip images whose board is known only by their
+// length; nullopt unless both have the chip image length of one board.
+std::optional<ChipPair> chip_pair_of_chip_images(Bytes ds1, Bytes ds2);
 
 }  // namespace velk
 

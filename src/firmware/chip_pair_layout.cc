@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 namespace velk {
 namespace {
@@ -52,7 +53,24 @@ const BoardVariant at29c512 = {
     "AT29C512", "G512DS1.bin",   "G512DS2.bin", "G512DS11.bin", "G512DS22.bin", kAt29c512Length,
     1,          kAt29c512Regions};
 
-const BoardVariant& board_variant(std::uint8_t d) { return d == 1 ? at29c512 : at29c010; }
+namespace {
+
+constexpr const BoardVariant* kBoards[] = {&at29c010, &at29c512};
+
+}  // namespace
+
+std::span<const BoardVariant* const> boards() { return kBoards; }
+
+const BoardVariant& board_variant(std::uint8_t d) {
+  if (d >= std::size(kBoards)) std::abort();  // a flag no board has
+  return *kBoards[d];
+}
+
+std::uint8_t variant_flag(const BoardVariant& variant) {
+  const auto found = std::find(std::begin(kBoards), std::end(kBoards), &variant);
+  if (found == std::end(kBoards)) std::abort();  // a board missing from the table
+  return static_cast<std::uint8_t>(found - std::begin(kBoards));
+}
 
 const Region& BoardVariant::region(RegionKind kind, int picture) const {
   const auto found = std::find_if(regions.begin(), regions.end(), [&](const Region& r) {

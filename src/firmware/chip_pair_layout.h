@@ -17,12 +17,13 @@
 #include <cstdint>
 #include <span>
 
+#include "firmware/palette_word.h"
+
 namespace velk {
 
 // A picture file: 320 x 240 picture elements of 4 bits, no header.
 inline constexpr std::uint32_t picture_file_length = 38400;
 inline constexpr std::uint32_t picture_slot_pairs = picture_file_length / 2;
-inline constexpr std::uint32_t palette_words = 16;
 
 enum class RegionKind { leading_run, picture_slot, guard_run, palette_slot, tail };
 
@@ -44,13 +45,23 @@ struct BoardVariant {
   std::span<const Region> regions;  // in walking order, covering the chip image
 
   const Region& region(RegionKind kind, int picture = 0) const;
+
+  // The emulator image velk3.bin holds both chip images, byte pair by byte
+  // pair.
+  std::uint64_t emulator_image_length() const { return 2 * std::uint64_t{chip_image_length}; }
 };
 
 extern const BoardVariant at29c010;
 extern const BoardVariant at29c512;
 
-// The variant of the run's variant flag d (1 = AT29C512, 0 = AT29C010).
+// Every board, in the order velk3ris looks for their chip pairs in a folder
+// (AT29C010 first). A new board is one more entry at the end.
+std::span<const BoardVariant* const> boards();
+
+// The run's variant flag d is the board's place in boards(): 0 = AT29C010,
+// 1 = AT29C512.
 const BoardVariant& board_variant(std::uint8_t d);
+std::uint8_t variant_flag(const BoardVariant& variant);
 
 }  // namespace velk
 

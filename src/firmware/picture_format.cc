@@ -24,6 +24,10 @@ std::size_t byte_of(int x, int y, TileOrder order, int* shift) {
 
 }  // namespace
 
+std::string ris_file_name(int k, std::string_view extension) {
+  return "ris" + std::to_string(k) + std::string(extension);
+}
+
 std::string pack_picture(const Indices& indices, TileOrder order) {
   std::string bytes(velk::picture_file_length, '\0');
   for (int y = 0; y < screen_height; ++y) {

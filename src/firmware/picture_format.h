@@ -27,6 +27,11 @@ inline std::size_t element_index(int x, int y) {
   return static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x);
 }
 
+// The files of picture k (1 to 5) are named for its slot: risK.bin, the
+// picture file velk3ris reads, and beside it risK.palette (its palette
+// words) and risK.png (its preview). `extension` is ".bin", ".palette", ...
+std::string ris_file_name(int k, std::string_view extension);
+
 // The 38400 bytes of a picture file.
 std::string pack_picture(const Indices& indices, TileOrder order);
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "base/run.h"
+#include "console/console_interface.h"
+#include "files/disk_interface.h"
 #include "firmware/chip_pair_layout.h"
 #include "rewrite/new_chip_images.h"
 
@@ -18,22 +20,26 @@ namespace velk {
 inline constexpr const char* emulator_image_name = "velk3.bin";
 
 // The creation probe, before anything is asked or rewritten: makes sure
-// that velk3.bin can be made (its temporary is created; an earlier
-// velk3.bin is left as it is until the run succeeds), or stops the run;
-// then closes every stream slot and sets count to 0.
-void probe_emulator_image(StreamSlots& slots, RunState& run);
+// that velk3.bin can be made on `disk` (the folder's lock is taken and its
+// temporary is created; an earlier velk3.bin is left as it is until the run
+// succeeds), or stops the run; then closes every stream slot and sets count
+// to 0.
+void probe_emulator_image(StreamSlots& slots, RunState& run, ConsoleInterface& console,
+                          DiskInterface& disk);
 
 // The two ends of the run. Once velk3.bin is complete the run's outputs
-// take their real names, and the lines that report them follow; both ends
-// close with the final line.
+// take their real names on `disk`, and the lines that report them follow
+// on the console; both ends close with the final line.
 //
 // The no-picture end: advice, then velk3.bin from the source chip images,
 // read again. Reads d, sets count.
-void finish_without_pictures(StreamSlots& slots, RunState& run);
+void finish_without_pictures(StreamSlots& slots, RunState& run, ConsoleInterface& console,
+                             DiskInterface& disk);
 
 // The summary end, after the pass: velk3.bin from the new chip images as
 // the pass made them. Reads d and j, sets count.
-void finish_with_pictures(StreamSlots& slots, RunState& run, const NewChipImages& made);
+void finish_with_pictures(StreamSlots& slots, RunState& run, const NewChipImages& made,
+                          ConsoleInterface& console, DiskInterface& disk);
 
 }  // namespace velk
 

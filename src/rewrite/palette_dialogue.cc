@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "firmware/chip_pair_layout.h"
 
 namespace velk {
@@ -56,26 +55,26 @@ std::uint8_t perevod(std::uint8_t aa, std::uint8_t bb) {
 
 bool accepted_key(int code) { return (code >= '0' && code <= '9') || (code >= 'a' && code <= 'f'); }
 
-PaletteWords palette_dialogue(int n, const KeyReader& read_key) {
+PaletteWords palette_dialogue(int n, ConsoleInterface& console, const KeyReader& read_key) {
   PaletteWords words{};
-  console::printf("\nВведите коэффициенты палитры для рисунка %d, полученные\n", n);
-  console::print("из программы ImaGenesis <16 групп по 4 символа в каждой>.\n");
-  console::print("Пример: Группа 1 = 0ССС (цифры и латинские буквы)\n");
+  console.printf("\nВведите коэффициенты палитры для рисунка %d, полученные\n", n);
+  console.print("из программы ImaGenesis <16 групп по 4 символа в каждой>.\n");
+  console.print("Пример: Группа 1 = 0ССС (цифры и латинские буквы)\n");
 
   for (std::uint8_t x = 1; x <= palette_words; ++x) {
-    console::print(group_prompt(x));
+    console.print(group_prompt(x));
     std::uint8_t sname[4] = {0, 0, 0, 0};
     for (int p = 0; p < 4;) {
       const int ch = read_key();
       if (ch == kEnter) break;  // the rest of the group stays zero
       if (!accepted_key(ch)) continue;
-      console::put_code(static_cast<unsigned char>(ch));
+      console.put_code(static_cast<unsigned char>(ch));
       sname[p++] = static_cast<std::uint8_t>(ch);
     }
     const std::uint8_t y = perevod(sname[0], sname[1]);
     const std::uint8_t z = perevod(sname[2], sname[3]);
     words[x - 1] = static_cast<std::uint16_t>(y << 8 | z);
-    console::print(entered_line(x, y, z));
+    console.print(entered_line(x, y, z));
   }
   return words;
 }

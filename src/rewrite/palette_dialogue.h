@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/console_interface.h"
 #include "firmware/chip_pair.h"
 
 namespace velk {
@@ -26,10 +27,10 @@ bool accepted_key(int code);
 // end of its input must not return (it stops the run).
 using KeyReader = std::function<int()>;
 
-// The dialogue for picture n: the three header lines, then groups 1 to 16,
-// each echoed as it is typed and shown as the palette word it makes. The
-// walk puts the words into palette slot n.
-PaletteWords palette_dialogue(int n, const KeyReader& read_key);
+// The dialogue for picture n on the console: the three header lines, then
+// groups 1 to 16, each echoed as it is typed and shown as the palette word
+// it makes. The walk puts the words into palette slot n.
+PaletteWords palette_dialogue(int n, ConsoleInterface& console, const KeyReader& read_key);
 
 }  // namespace velk
 

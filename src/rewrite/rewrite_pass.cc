@@ -6,8 +6,6 @@
 
 #include "base/file_stops.h"
 #include "base/picture_files.h"
-#include "console/console.h"
-#include "console/key_input.h"
 #include "files/byte_buffer.h"
 #include "firmware/byte_split.h"
 #include "rewrite/palette_dialogue.h"
@@ -20,22 +18,22 @@ constexpr std::uint32_t kDotEvery = 10000;
 
 // Reads a key for the question or the dialogue; the end of the key input
 // stops the run, so that no answer and no palette is ever made up.
-int key_or_stop(StreamSlots& slots) {
-  const int code = console::read_key();
+int key_or_stop(StreamSlots& slots, ConsoleInterface& console) {
+  const int code = console.read_key();
   if (code < 0) {
-    console::start_line();
-    console::print("Ввод с клавиатуры закончился раньше, чем были введены все данные.\n");
-    stop(slots);
+    console.start_line();
+    console.print("Ввод с клавиатуры закончился раньше, чем были введены все данные.\n");
+    stop(slots, console);
   }
   return code;
 }
 
 // The dots a copy loop has printed once `pairs` pairs are copied.
-void print_dots(std::uint32_t pairs) {
+void print_dots(ConsoleInterface& console, std::uint32_t pairs) {
   const std::uint32_t dots = (pairs + kDotEvery - 1) / kDotEvery;
   if (dots == 0) return;
-  console::print(std::string(dots, '.'));
-  console::flush();
+  console.print(std::string(dots, '.'));
+  console.flush();
 }
 
 // The walk, a region at a time: each region's bytes are read from the
@@ -48,9 +46,12 @@ void print_dots(std::uint32_t pairs) {
 // shifted slots.
 class Walk {
  public:
-  Walk(const BoardVariant& variant, StreamSlots& slots, NewChipImages& made)
+  Walk(const BoardVariant& variant, StreamSlots& slots, ConsoleInterface& console,
+       DiskInterface& disk, NewChipImages& made)
       : variant_(variant),
         slots_(slots),
+        console_(console),
+        disk_(disk),
         made_(made),
         picture_(picture_file_length + std::size_t{1}) {}
 
@@ -58,7 +59,7 @@ class Walk {
     const std::uint32_t got1 = read(slots_.in1, made_.ds1, pairs);
     const std::uint32_t got2 = read(slots_.in2, made_.ds2, pairs);
     const std::uint32_t copied = std::min(got1, got2);
-    if (dots) print_dots(copied);
+    if (dots) print_dots(console_, copied);
     // In a pair the DS1 byte is read first: whichever file ran out first
     // is the one that changed.
     if (copied < pairs) source_changed(got1 <= got2 ? 1 : 2);
@@ -127,75 +128,87 @@ class Walk {
 
   [[noreturn]] void source_changed(int chip) {
     const char* name = chip == 1 ? variant_.ds1_source : variant_.ds2_source;
-    stop_length_changed(slots_, name, name, variant_.chip_image_length);
+    stop_length_changed(slots_, console_, disk_, name, name, variant_.chip_image_length);
   }
 
   [[noreturn]] void picture_changed(int k) {
-    stop_length_changed(slots_, picture_file_name(k), picture_file_name(k), picture_file_length);
+    stop_length_changed(slots_, console_, disk_, picture_file_name(k), picture_file_name(k),
+                        picture_file_length);
   }
 
   const BoardVariant& variant_;
   StreamSlots& slots_;
+  ConsoleInterface& console_;
+  DiskInterface& disk_;
   NewChipImages& made_;
   ByteBuffer picture_;
   std::uint32_t at_ = 0;  // pairs walked so far
 };
 
-void open_picture(StreamSlots& slots, int k) {
-  if (!picture_stream(slots, k).open(picture_file_name(k))) {
-    stop_cannot_open(slots, picture_file_name(k));
+void open_picture(StreamSlots& slots, ConsoleInterface& console, DiskInterface& disk, int k) {
+  if (!picture_stream(slots, k).open(picture_file_name(k), disk)) {
+    stop_cannot_open(slots, console, picture_file_name(k));
   }
 }
 
 // The confirmation question, asked before anything is created. The one-
 // picture board names its picture; No there is a stop like any other, while
 // on the five-picture board it ends with the final line.
-void confirm(const BoardVariant& variant, StreamSlots& slots) {
+void confirm(const BoardVariant& variant, StreamSlots& slots, ConsoleInterface& console) {
   const bool one_picture = variant.pictures == 1;
-  console::print(one_picture ? "\nПроизвести замену рисунка 1 <Y/N>? "
-                             : "\nПроизвести замену рисунков <Y/N>? ");
-  if (!answers_no(key_or_stop(slots))) return;  // any other key is Yes, and is not echoed
-  console::print("=Нет=\n");
-  if (one_picture) stop(slots);
-  console::print("Работа программы завершена.");
+  console.print(one_picture ? "\nПроизвести замену рисунка 1 <Y/N>? "
+                            : "\nПроизвести замену рисунков <Y/N>? ");
+  // Any other key is Yes, and is not echoed.
+  if (!answers_no(key_or_stop(slots, console))) return;
+  console.print("=Нет=\n");
+  if (one_picture) stop(slots, console);
+  console.print("Работа программы завершена.");
   fcl(slots);
 }
 
 // Made after the answer Yes, while the sources are open: a name that cannot
 // take the new file stops the run here, before the dialogue.
-void create_new_chip_image(StreamSlots& slots, OutputFile& file, const char* name) {
-  if (!file.create(name, input_identities(slots))) stop_cannot_create(slots, name);
+void create_new_chip_image(StreamSlots& slots, ConsoleInterface& console, DiskInterface& disk,
+                           OutputFile& file, const char* name) {
+  if (!file.create(name, disk, input_identities(slots))) stop_cannot_create(slots, console, name);
 }
 
-void print_progress_line(int k) { console::printf("\nОбработка рисунка %d, подождите", k); }
+void print_progress_line(ConsoleInterface& console, int k) {
+  console.printf("\nОбработка рисунка %d, подождите", k);
+}
 
 }  // namespace
 
 bool answers_no(int code) { return code == 78 || code == 110 || code == 194 || code == 226; }
 
-NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run) {
-  if (!slots.in1.open(variant.ds1_source)) stop_cannot_open(slots, variant.ds1_source);
-  if (!slots.in2.open(variant.ds2_source)) stop_cannot_open(slots, variant.ds2_source);
+NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunState& run,
+                           ConsoleInterface& console, DiskInterface& disk) {
+  if (!slots.in1.open(variant.ds1_source, disk)) {
+    stop_cannot_open(slots, console, variant.ds1_source);
+  }
+  if (!slots.in2.open(variant.ds2_source, disk)) {
+    stop_cannot_open(slots, console, variant.ds2_source);
+  }
   if (picture_present(run, 1)) {
-    open_picture(slots, 1);
-    confirm(variant, slots);
+    open_picture(slots, console, disk, 1);
+    confirm(variant, slots, console);
   }
   for (int k = 2; k <= variant.pictures; ++k) {
-    if (picture_present(run, k)) open_picture(slots, k);
+    if (picture_present(run, k)) open_picture(slots, console, disk, k);
   }
-  create_new_chip_image(slots, slots.out1, variant.ds1_new);
-  create_new_chip_image(slots, slots.out2, variant.ds2_new);
+  create_new_chip_image(slots, console, disk, slots.out1, variant.ds1_new);
+  create_new_chip_image(slots, console, disk, slots.out2, variant.ds2_new);
 
   NewChipImages made(variant.chip_image_length);
-  Walk walk(variant, slots, made);
-  const KeyReader read_key = [&slots] { return key_or_stop(slots); };
+  Walk walk(variant, slots, console, disk, made);
+  const KeyReader read_key = [&slots, &console] { return key_or_stop(slots, console); };
   for (const Region& region : variant.regions) {
     const bool present = region.picture != 0 && picture_present(run, region.picture);
     switch (region.kind) {
       case RegionKind::leading_run:
         // Picture 1's progress line comes before the leading run, whose dots
         // it owns; with picture 1 absent the leading run is copied silently.
-        if (picture_present(run, 1)) print_progress_line(1);
+        if (picture_present(run, 1)) print_progress_line(console, 1);
         walk.copy_pairs(region.pairs, picture_present(run, 1));
         break;
       case RegionKind::picture_slot:
@@ -203,7 +216,7 @@ NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunS
           walk.copy_pairs(region.pairs, true);
           break;
         }
-        if (region.picture != 1) print_progress_line(region.picture);
+        if (region.picture != 1) print_progress_line(console, region.picture);
         walk.picture_pairs(region.picture);
         break;
       case RegionKind::guard_run:
@@ -214,7 +227,7 @@ NewChipImages rewrite_pass(const BoardVariant& variant, StreamSlots& slots, RunS
           walk.copy_pairs(region.pairs, false);
           break;
         }
-        walk.palette(palette_dialogue(region.picture, read_key));
+        walk.palette(palette_dialogue(region.picture, console, read_key));
         ++run.j;
         break;
       case RegionKind::tail:

@@ -266,6 +266,64 @@ test('wrong-length and missing chip images show velk3ris\'s messages', async () 
   }
 });
 
+// The engine's chip images from these files, as the page asks for them.
+// Through the page, a picture comes only from a slot, always 38400 bytes
+// long; files of other lengths are handed to the engine directly.
+async function engineChipImages(chips, pictures) {
+  const plain = (files) => Object.entries(files).map(([name, bytes]) => [name, Array.from(bytes)]);
+  return page.evaluate(([chipFiles, pictureFiles]) => {
+    const set = (files) => {
+      const handle = Module._velk_files_new();
+      for (const [name, bytes] of files) {
+        const encoded = new TextEncoder().encode(`${name}\0`);
+        const namePtr = Module._malloc(encoded.length);
+        const dataPtr = Module._malloc(Math.max(1, bytes.length));
+        Module.HEAPU8.set(encoded, namePtr);
+        Module.HEAPU8.set(bytes, dataPtr);
+        Module._velk_files_add(handle, namePtr, dataPtr, bytes.length);
+        Module._free(namePtr);
+        Module._free(dataPtr);
+      }
+      return handle;
+    };
+    const sets = [set(chipFiles), set(pictureFiles)];
+    const result = Module._velk_chip_images(...sets);
+    const out = { status: Module._velk_result_status(result),
+      text: Module.UTF8ToString(Module._velk_result_text(result)) };
+    Module._velk_result_free(result);
+    for (const handle of sets) Module._velk_files_free(handle);
+    return out;
+  }, [plain(chips), plain(pictures)]);
+}
+
+test('a picture file of the wrong length stops with velk3ris\'s words, byte for byte', async () => {
+  const palette = Buffer.from('0000\n'.repeat(16));
+  const cases = [
+    { what: 'the second picture one byte short', length: 130924, ds: ['G010DS1.bin', 'G010DS2.bin'],
+      pictures: { 'ris1.bin': 38400, 'ris1.palette': palette, 'ris2.bin': 38399, 'ris2.palette': palette } },
+    { what: 'the one picture of the AT29C512 board one byte long', length: 53788,
+      ds: ['G512DS1.bin', 'G512DS2.bin'], pictures: { 'ris1.bin': 38401, 'ris1.palette': palette } },
+    { what: 'an empty picture file', length: 130924, ds: ['G010DS1.bin', 'G010DS2.bin'],
+      pictures: { 'ris4.bin': 0, 'ris4.palette': palette } },
+    // velk3ris takes every picture file before it asks for any palette.
+    { what: 'a wrong length after a picture without its palette', length: 130924,
+      ds: ['G010DS1.bin', 'G010DS2.bin'], pictures: { 'ris1.bin': 38400, 'ris3.bin': 76800 } },
+  ];
+  for (const [i, c] of cases.entries()) {
+    const chips = { [c.ds[0]]: madeUpBytes(c.length, 30 + i), [c.ds[1]]: madeUpBytes(c.length, 40 + i) };
+    const pictures = {};
+    for (const [name, what] of Object.entries(c.pictures)) {
+      pictures[name] = Buffer.isBuffer(what) ? what : madeUpBytes(what, 50 + i);
+    }
+    const reference = velk3ris({ ...chips, ...pictures }, '');
+    assert.equal(reference.status, 1, `${c.what}: velk3ris ended with ${reference.status}`);
+    assert.match(reference.output, /Имеется \d+ байтов, должно быть 38400 байтов\.\n/, c.what);
+    const made = await engineChipImages(chips, pictures);
+    assert.equal(made.status, 4, `${c.what}: the page's refusal`);
+    assert.equal(made.text, afterBanner(reference.output), c.what);
+  }
+});
+
 test('looking inside velk3.bin and a chip pair shows the pictures they hold', async () => {
   const pictures = await picturesOfSlots();
   const dir = folder('inside');
