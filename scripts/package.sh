@@ -25,6 +25,6 @@ echo "built $deb"
 lintian --fail-on error,warning "$deb"
 
 scripts/build-windows.sh
-cmake -S . -B build-windows -DVELK_WEB_PAGE="$page" >/dev/null
+cmake --preset windows -DVELK_WEB_PAGE="$page" >/dev/null
 (cd build-windows && rm -f ./*.zip && cpack -G ZIP >/dev/null)
 echo "built $(ls build-windows/*.zip)"

@@ -12,12 +12,11 @@
 #include "base/run.h"
 #include "console/console_interface.h"
 #include "files/disk_interface.h"
+#include "firmware/chip_pair.h"  // emulator_image_name
 #include "firmware/chip_pair_layout.h"
 #include "rewrite/new_chip_images.h"
 
 namespace velk {
-
-inline constexpr const char* emulator_image_name = "velk3.bin";
 
 // The creation probe, before anything is asked or rewritten: makes sure
 // that velk3.bin can be made on `disk` (the folder's lock is taken and its

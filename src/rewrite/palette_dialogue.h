@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "console/console_interface.h"
-#include "firmware/chip_pair.h"
+#include "firmware/palette_word.h"
 
 namespace velk {
 

@@ -32,12 +32,16 @@ std::string picture_bytes(int k) {
   return bytes;
 }
 
-std::string board_chip_image(const SlotPositions& layout, int chip) {
-  std::string bytes(layout.length, '\0');
-  for (std::uint32_t i = 0; i < layout.length; ++i) {
-    bytes[i] = static_cast<char>((i * 13 + (i >> 9) + (chip + 2) * 71) & 0xFF);
+std::string chip_image(std::uint32_t length, unsigned seed) {
+  std::string bytes(length, '\0');
+  for (std::uint32_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<char>((i * 13 + (i >> 9) + seed * 71) & 0xFF);
   }
   return bytes;
+}
+
+std::string board_chip_image(const SlotPositions& layout, int chip) {
+  return chip_image(layout.length, static_cast<unsigned>(chip + 2));
 }
 
 std::map<std::string, std::string> board_files(const SlotPositions& layout,

@@ -49,9 +49,12 @@ std::string keys_of(const Palette& palette);
 // Picture k's file: a counting pattern, except picture 3, which is all 0xFF.
 std::string picture_bytes(int k);
 
-// Chip image `chip` (1 for DS1, 2 for DS2) of the board: a counting pattern
-// that holds every byte value, the line-end, end-of-file and 0xFF bytes
-// among them, different for each chip.
+// A made-up chip image: a counting pattern holding every byte value, the
+// line-end, end-of-file and 0xFF bytes among them, different per seed.
+std::string chip_image(std::uint32_t length, unsigned seed);
+
+// Chip image `chip` (1 for DS1, 2 for DS2) of the board: chip_image with a
+// seed of its own for each chip.
 std::string board_chip_image(const SlotPositions& layout, int chip);
 
 // The board's folder, by name: the chip pair and these pictures.

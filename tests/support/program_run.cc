@@ -306,14 +306,6 @@ bool program_speaks_cp866() {
   return charset != nullptr && std::string(charset) == "cp866";
 }
 
-Bytes chip_image(std::uint32_t length, unsigned seed) {
-  Bytes bytes(length, '\0');
-  for (std::uint32_t i = 0; i < length; ++i) {
-    bytes[i] = static_cast<char>((i * 13 + (i >> 9) + seed * 71) & 0xFF);
-  }
-  return bytes;
-}
-
 Bytes interleave(const Bytes& ds2, const Bytes& ds1) {
   Bytes rom;
   rom.reserve(ds1.size() * 2);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/board_files.h"  // chip_image
+
 namespace velk::test {
 
 using Bytes = std::string;
@@ -122,10 +124,6 @@ bool program_speaks_cp866();
 // "removed NAME", "changed NAME"), one a line; empty when they are equal.
 std::string snapshot_differences(const std::map<std::string, std::string>& before,
                                  const std::map<std::string, std::string>& after);
-
-// A made-up chip image: a counting pattern holding every byte value, the
-// line-end, end-of-file and 0xFF bytes among them, different per seed.
-Bytes chip_image(std::uint32_t length, unsigned seed);
 
 // The emulator image of a chip pair: DS2 byte, then DS1 byte, per pair.
 Bytes interleave(const Bytes& ds2, const Bytes& ds1);

@@ -4,6 +4,7 @@
 # toolchain with the compilers of Debian's POSIX thread model. GoogleTest
 # needs std::mutex, which the default (Windows' own threads) lacks; the
 # program's code uses no threads, so it is compiled the same either way.
+#   cmake --preset windows-tests   (or by hand:)
 #   cmake -S . -B build-windows/unit-tests \
 #     -DCMAKE_TOOLCHAIN_FILE=tests/windows/mingw-w64-posix-threads.cmake \
 #     -DVELK_BUILD_TESTS=ON -DVELK_BUILD_WINDOWS_TESTS=ON
