@@ -45,9 +45,9 @@ std::vector<std::pair<std::string, std::string>> wine_setting() {
 
 // These tests are built only for the run under Wine (scripts/test-windows.sh):
 // without the Windows program they fail rather than pass unseen.
-#define REQUIRE_WINDOWS_PROGRAM()                                                      \
-  if (!windows_program()) GTEST_FAIL() << "VELK3RIS_PROGRAM names no Windows program " \
-                                          "(velk3ris.exe)"
+constexpr const char* kNoWindowsProgram = "VELK3RIS_PROGRAM names no velk3ris.exe";
+#define REQUIRE_WINDOWS_PROGRAM() \
+  if (!windows_program()) GTEST_FAIL() << kNoWindowsProgram
 
 // Alone on the console Wine gives it on the terminal, as after a
 // double-click, the program asks for a key at its end and waits for it.

@@ -40,7 +40,7 @@ Rgb word_to_rgb(std::uint16_t word, Levels levels) {
 
 std::uint16_t rgb_to_word(Rgb colour, Levels levels) {
   return palette_word(nearest_level(colour.r, levels), nearest_level(colour.g, levels),
-                        nearest_level(colour.b, levels));
+                      nearest_level(colour.b, levels));
 }
 
 }  // namespace velk::img
