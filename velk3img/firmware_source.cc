@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "firmware_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +28,9 @@ std::span<const std::uint8_t> byte_span(const std::string& bytes) {
 // takes a name; nullptr when it is none.
 const ChipImageName* chip_image_of(const std::string& path) {
   const auto known = chip_image_names();
-  std::vector<std::string> names;
-  for (const ChipImageName& chip : known) names.emplace_back(chip.name);
+  std::vector<std::string> names(known.size());
+  std::transform(known.begin(), known.end(), names.begin(),
+                 [](const ChipImageName& chip) { return std::string(chip.name); });
   const auto at = name_in_any_case(names, name_of(path_of(path).filename()));
   return at ? &known[*at] : nullptr;
 }

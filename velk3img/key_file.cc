@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "key_file.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "file_names.h"
@@ -21,9 +23,9 @@ namespace fs = std::filesystem;
 std::vector<std::string> entries_of(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    names.push_back(name_of(entry.path().filename()));
-  }
+  const fs::directory_iterator listing(folder, ec);
+  std::transform(fs::begin(listing), fs::end(listing), std::back_inserter(names),
+                 [](const fs::directory_entry& entry) { return name_of(entry.path().filename()); });
   return names;
 }
 
