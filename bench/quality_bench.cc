@@ -34,10 +34,11 @@
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "image_decode.h"
-#include "image_import.h"
 #include "md_colour.h"
+#include "message.h"
 #include "palette_file.h"
 #include "preview.h"
+#include "screen_fit.h"
 #include "seen_difference.h"
 
 namespace {
@@ -92,7 +93,7 @@ double milliseconds(Clock::duration d) {
 }
 
 // A picture file read as velk3img import reads it for --fit fit.
-std::optional<Image> load_picture(const std::string& path, std::string* error) {
+std::optional<Image> load_picture(const std::string& path, std::optional<Message>* error) {
   const auto bytes = read_picture_file(path, error);
   if (!bytes) return std::nullopt;
   return decode_picture(*bytes, {screen_width, screen_height, false}, error);
@@ -101,7 +102,7 @@ std::optional<Image> load_picture(const std::string& path, std::string* error) {
 // The whole import as velk3img does it, but for the files: load, fit, reduce, pack.
 double import_ms(const std::string& path) {
   const auto start = Clock::now();
-  std::string error;
+  std::optional<Message> error;
   auto image = load_picture(path, &error);
   const Converted converted = reduce_colours(fit_to_screen(*image, Fit::fit), {});
   const std::string bin = pack_picture(converted.indices, TileOrder::rows);
@@ -139,7 +140,7 @@ std::vector<std::uint8_t> before(const std::string& program, const fs::path& fit
     std::fprintf(stderr, "%s failed on %s\n", program.c_str(), fitted.c_str());
     std::exit(1);
   }
-  std::string error;
+  std::optional<Message> error;
   const auto palette = parse_palette(read_all(folder / ris_file_name(1, ".palette")), &error);
   const std::string bin = read_all(folder / ris_file_name(1, ".bin"));
   if (!palette || bin.size() != picture_file_length) {
@@ -183,10 +184,10 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string picture = argv[i];
     const std::string name = fs::path(picture).stem().string();
-    std::string error;
+    std::optional<Message> error;
     const auto image = load_picture(picture, &error);
     if (!image) {
-      std::fprintf(stderr, "%s: %s\n", picture.c_str(), error.c_str());
+      std::fprintf(stderr, "%s\n", said(about(picture, *error), Language::english).c_str());
       return 1;
     }
     const std::vector<std::uint8_t> fitted = fit_to_screen(*image, Fit::fit);

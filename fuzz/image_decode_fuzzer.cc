@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // As an import asks: fitted (either side) or filled (both), by the length.
   const ShrinkLimit limit{velk::screen_width, velk::screen_height, size % 2 == 1};
-  std::string error;
+  std::optional<Message> error;
   const auto image = decode_picture(bytes, limit, &error);
   if (!image) {
-    require(!error.empty(), "a failure without a message");
+    require(error.has_value(), "a failure without a message");
     return 0;
   }
   require(image->width >= 1 && image->height >= 1, "an empty picture");

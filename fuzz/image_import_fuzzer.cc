@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The settings follow from the length, so that the file stays the input.
   ImportSettings settings;
   settings.fit = size % 3 == 0 ? Fit::fit : size % 3 == 1 ? Fit::fill : Fit::stretch;
-  settings.how.dither = size / 3 % 2 == 0;
-  settings.how.levels = size / 12 % 2 == 0 ? Levels::measured : Levels::even;
+  settings.reduction.dither = size / 3 % 2 == 0;
+  settings.reduction.levels = size / 12 % 2 == 0 ? Levels::measured : Levels::even;
   settings.order = size / 6 % 2 == 0 ? velk::TileOrder::rows : velk::TileOrder::columns;
-  std::string error;
+  std::optional<Message> error;
   const auto imported = import_picture(bytes, settings, &error);
   if (!imported) {
-    require(!error.empty(), "a failure without a message");
+    require(error.has_value(), "a failure without a message");
     return 0;
   }
   require(imported->picture.size() == velk::picture_file_length,

@@ -26,9 +26,9 @@ fi
 firmware=(board_detection byte_split chip_pair chip_pair_layout picture_format)
 files=(name_case)
 text=(code_page run_texts)
-engine=(box_shrink colour_difference colour_reduction colour_space image_import md_colour palette_file
+engine=(box_shrink colour_difference colour_reduction colour_space md_colour message palette_file
   palette_mixes
-  picture_conversion preview
+  picture_conversion preview screen_fit
   reduction/candidates reduction/chosen_palette reduction/dithering reduction/grid_colours
   reduction/histogram reduction/mend reduction/nearest reduction/palette_search reduction/screen
   reduction/seen_colours reduction/trial_judge)

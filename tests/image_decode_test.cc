@@ -9,9 +9,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "message.h"
 #include "picture_import.h"
 #include "support/picture_files.h"
 
@@ -90,10 +92,15 @@ Pixels stored_for(const Pixels& upright, int o) {
   }
 }
 
+// What a failure said, in English.
+std::string why(const std::optional<img::Message>& error) {
+  return error ? img::said(*error, img::Language::english) : "(no message)";
+}
+
 Image decoded(const Bytes& file, ShrinkLimit limit = kWhole) {
-  std::string error;
+  std::optional<img::Message> error;
   auto image = decode_picture(file, limit, &error);
-  if (!image) ADD_FAILURE() << error;
+  if (!image) ADD_FAILURE() << why(error);
   return image ? *image : Image{};
 }
 
@@ -133,16 +140,16 @@ TEST_P(EveryFormat, EightOrientationsGiveTheSamePictureAndImport) {
   const Pixels upright = squares();
   const Image plain = decoded(f.encode(upright, {}));
   EXPECT_LE(largest_difference(plain, upright), f.tolerance);
-  std::string error;
+  std::optional<img::Message> error;
   const auto reference = img::import_picture(f.encode(upright, {}), {}, &error);
-  ASSERT_TRUE(reference) << error;
+  ASSERT_TRUE(reference) << why(error);
   for (int o = 1; o <= 8; ++o) {
     const Bytes file = f.encode(stored_for(upright, o), {o, {}});
     const Image seen = decoded(file);
     EXPECT_EQ(seen.width, 64) << "orientation " << o;
     EXPECT_TRUE(seen.rgba == plain.rgba) << "orientation " << o;
     const auto imported = img::import_picture(file, {}, &error);
-    ASSERT_TRUE(imported) << error;
+    ASSERT_TRUE(imported) << why(error);
     EXPECT_TRUE(imported->picture == reference->picture) << "orientation " << o;
     EXPECT_EQ(imported->palette, reference->palette) << "orientation " << o;
   }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "md_colour.h"
+#include "message.h"
 
 namespace velk::img {
 namespace {
@@ -15,36 +18,41 @@ TEST(PaletteFile, WritesTheKeysTheDialogueTakes) {
   const std::string text = format_palette(p);
   EXPECT_EQ(text.substr(0, 5), "0eee\n");
   EXPECT_EQ(text.substr(75), "0a0c\n");
-  std::string error;
+  std::optional<Message> error;
   EXPECT_EQ(parse_palette(text, &error), p);
 }
 
 TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
   const std::string good = format_palette(PaletteWords{});
-  const std::vector<std::string> bad = {
-      "",
-      good.substr(0, 75),             // 15 lines
-      good + "0000\n",                // 17 lines
-      "0EEE\n" + good.substr(5),      // a capital: refused by the dialogue
-      "0ee\n" + good.substr(5),       // three characters
-      "0eeg\n" + good.substr(5),      // not hexadecimal
-      "0eee\r\r\n" + good.substr(5),  // two carriage returns
+  const std::string bits =
+      ", has bits the console ignores: a palette word is 0 and three even digits (0 2 4 6 8 a c "
+      "e), blue, green, red";
+  const std::string not_hexadecimal = " is not four small hexadecimal characters (0-9, a-f)";
+  const struct {
+    std::string text;
+    std::string why;  // in English
+  } bad[] = {
+      {"", "it has 0 lines, not 16"},
+      {good.substr(0, 75), "it has 15 lines, not 16"},
+      {good + "0000\n", "more than 16 lines"},
+      {"0EEE\n" + good.substr(5),
+       "line 1" + not_hexadecimal},  // a capital: refused by the dialogue
+      {good.substr(0, 10) + "0ee\n" + good.substr(15), "line 3" + not_hexadecimal},
+      {"0eeg\n" + good.substr(5), "line 1" + not_hexadecimal},
+      {"0eee\r\r\n" + good.substr(5), "line 1" + not_hexadecimal},  // two carriage returns
       // Bits outside the console's 0000 BBB0 GGG0 RRR0:
-      "0fff\n" + good.substr(5),
-      "1000\n" + good.substr(5),
-      "0ee1\n" + good.substr(5),
+      {"0fff\n" + good.substr(5), "line 1, 0fff" + bits},
+      {"1000\n" + good.substr(5), "line 1, 1000" + bits},
+      {good.substr(0, 75) + "0ee1\n", "line 16, 0ee1" + bits},
   };
-  for (const std::string& text : bad) {
-    std::string error;
-    EXPECT_FALSE(parse_palette(text, &error)) << text;
-    EXPECT_FALSE(error.empty());
+  for (const auto& c : bad) {
+    std::optional<Message> error;
+    EXPECT_FALSE(parse_palette(c.text, &error)) << c.text;
+    ASSERT_TRUE(error.has_value()) << c.text;
+    EXPECT_EQ(said(*error, Language::english), c.why) << c.text;
   }
-  std::string error;
+  std::optional<Message> error;
   EXPECT_TRUE(parse_palette(good.substr(0, 79), &error)) << "the last line feed may be missing";
-  EXPECT_FALSE(parse_palette("0fff\n" + good.substr(5), &error));
-  EXPECT_EQ(error,
-            "line 1, 0fff, has bits the console ignores: a palette word is 0 and three even digits "
-            "(0 2 4 6 8 a c e), blue, green, red");
 }
 
 TEST(PaletteFile, TakesWindowsLineEnds) {
@@ -52,8 +60,8 @@ TEST(PaletteFile, TakesWindowsLineEnds) {
   p[3] = 0x0A0C;
   std::string crlf;
   for (char c : format_palette(p)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  std::string error;
-  EXPECT_EQ(parse_palette(crlf, &error), p) << error;
+  std::optional<Message> error;
+  EXPECT_EQ(parse_palette(crlf, &error), p);
 }
 
 TEST(MdColour, WordsAndColoursInEitherLevels) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "russian_messages.h"
 #include "support/picture_files.h"
 #include "support/program_run.h"
 
@@ -25,9 +24,10 @@ namespace fs = std::filesystem;
 // process holds.
 constexpr long kMemoryBoundKib = 128 * 1024;
 
-RunResult velk3img(const ScratchFolder& folder, const std::vector<std::string>& args) {
-  return run_command(velk3img_command(VELK3IMG_PATH, args), folder.path(), {},
-                     program_speaks_cp866());
+RunResult velk3img(const ScratchFolder& folder, const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  return run_command(velk3img_command(VELK3IMG_PATH, args), folder.path(),
+                     {.environment = environment}, program_speaks_cp866());
 }
 
 Pixels photo() {
@@ -102,12 +102,30 @@ Bytes png_declaring(std::uint32_t width, std::uint32_t height) {
 Bytes be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
 Bytes le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
+// What velk3img says of a bad picture, after its name: all of it, or (when
+// a library's own words follow) its start, up to and with ": ".
+struct Said {
+  std::string english, russian;
+};
+
 struct BadPicture {
   const char* title;
   std::function<Bytes()> make;
-  std::string message;  // what the error says, in part
+  Said said;
 };
 void PrintTo(const BadPicture& c, std::ostream* os) { *os << c.title; }
+
+// Whether the first line of `output` is "velk3img: picture: " and `words`.
+::testing::AssertionResult says(const std::string& output, const std::string& words) {
+  const std::string line = output.substr(0, output.find('\n'));
+  const std::string expected = "velk3img: picture: " + words;
+  const bool start_only = words.ends_with(": ");
+  if (start_only ? line.starts_with(expected) : line == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "said: " << line << "\nnot: " << expected << (start_only ? "..." : "");
+}
 
 class BadPictures : public ::testing::TestWithParam<BadPicture> {};
 
@@ -117,38 +135,54 @@ TEST_P(BadPictures, EndWithAMessageAndNoFileInLittleMemory) {
   folder.write("picture", c.make());
   const RunResult r = velk3img(folder, {"import", "picture"});
   EXPECT_EQ(r.status, 1) << r.error_output;
-  EXPECT_NE(r.error_output.find(std::string("velk3img: picture: ") + c.message), std::string::npos)
-      << r.error_output;
+  EXPECT_TRUE(says(r.error_output, c.said.english));
   EXPECT_EQ(folder.files().size(), 1u) << "only the picture itself is there";
   EXPECT_LT(r.peak_memory_kib, kMemoryBoundKib);
-  // velk3img has the message in Russian too.
-  const std::string message = r.error_output.substr(0, r.error_output.find('\n'));
-  EXPECT_TRUE(img::known_message(message.substr(message.find(": ") + 2))) << message;
+  const RunResult ru = velk3img(folder, {"import", "picture"}, {{"LANG", "ru_RU.UTF-8"}});
+  EXPECT_EQ(ru.status, 1) << ru.error_output;
+  EXPECT_TRUE(says(ru.error_output, c.said.russian));
 }
 
-const char kBounds[] = " pixels; velk3img takes at most 30000 pixels a side and 100 megapixels";
+// A picture that declares `width` x `height`, beyond the bounds.
+Said too_large(const std::string& width, const std::string& height) {
+  return {"the picture says it is " + width + " x " + height +
+              " pixels; velk3img takes at most 30000 pixels a side and 100 megapixels",
+          "рисунок объявляет размер " + width + " x " + height +
+              " точек; velk3img берёт не больше 30000 точек по стороне и 100 мегапикселей"};
+}
+
+const Said kDamagedPng{"the PNG data is damaged: ", "данные PNG повреждены: "};
+const Said kDamagedJpeg{"the JPEG data is damaged: ", "данные JPEG повреждены: "};
+const Said kNotAPicture{"not a picture velk3img reads (JPEG, PNG, GIF or WebP)",
+                        "это не рисунок, который читает velk3img (JPEG, PNG, GIF или WebP)"};
+const Said kWebpEndsEarly{"the WebP data is damaged: the file ends too early",
+                          "данные WebP повреждены: файл кончается раньше времени"};
 
 INSTANTIATE_TEST_SUITE_P(
     Import, BadPictures,
     ::testing::Values(
-        BadPicture{"TruncatedPng", [] { return truncated(encode_png(photo())); },
-                   "the PNG data is damaged: "},
+        BadPicture{"TruncatedPng", [] { return truncated(encode_png(photo())); }, kDamagedPng},
         BadPicture{"PngWithADamagedIdat",
                    [] { return patched(encode_png(photo()), "IDAT", 40, "\x55\x55\x55"); },
-                   "the PNG data is damaged: IDAT: "},
+                   {"the PNG data is damaged: IDAT: ", "данные PNG повреждены: IDAT: "}},
+        BadPicture{"PngEndingInItsHeader",
+                   [] { return encode_png(photo()).substr(0, 20); },
+                   {"the PNG data is damaged: the file ends too early",
+                    "данные PNG повреждены: файл кончается раньше времени"}},
         BadPicture{"TruncatedInterlacedPng",
-                   [] { return truncated(encode_png(photo(), {}, true)); },
-                   "the PNG data is damaged: "},
-        BadPicture{"TruncatedJpeg", [] { return truncated(encode_jpeg(photo())); },
-                   "the JPEG data is damaged: Premature end of JPEG file"},
+                   [] { return truncated(encode_png(photo(), {}, true)); }, kDamagedPng},
+        BadPicture{"TruncatedJpeg",
+                   [] { return truncated(encode_jpeg(photo())); },
+                   {"the JPEG data is damaged: Premature end of JPEG file",
+                    "данные JPEG повреждены: Premature end of JPEG file"}},
         BadPicture{"TruncatedProgressiveJpeg",
-                   [] { return truncated(encode_jpeg(photo(), {}, 90, true)); },
-                   "the JPEG data is damaged: "},
+                   [] { return truncated(encode_jpeg(photo(), {}, 90, true)); }, kDamagedJpeg},
         BadPicture{"JpegWithADamagedHuffmanTable",
                    [] { return patched(encode_jpeg(photo()), "\xFF\xC4", 5, Bytes(16, '\xFF')); },
-                   "the JPEG data is damaged: "},
-        BadPicture{"TruncatedGif", [] { return truncated(encode_gif(few_colours(photo()))); },
-                   "the GIF data is damaged: "},
+                   kDamagedJpeg},
+        BadPicture{"TruncatedGif",
+                   [] { return truncated(encode_gif(few_colours(photo()))); },
+                   {"the GIF data is damaged: ", "данные GIF повреждены: "}},
         BadPicture{"GifWithoutAPicture",
                    [] {
                      // The screen and its colour table, then the end.
@@ -156,45 +190,45 @@ INSTANTIATE_TEST_SUITE_P(
                      const std::size_t table = 3u << ((gif[10] & 7) + 1);
                      return gif.substr(0, 13 + table) + ";";
                    },
-                   "the GIF file holds no picture"},
-        BadPicture{"TruncatedWebp", [] { return truncated(encode_webp(photo())); },
-                   "the WebP data is damaged: "},
+                   {"the GIF file holds no picture", "в файле GIF нет рисунка"}},
+        BadPicture{"TruncatedWebp", [] { return truncated(encode_webp(photo())); }, kWebpEndsEarly},
         BadPicture{"TruncatedLossyWebp", [] { return truncated(encode_webp(photo(), {}, false)); },
-                   "the WebP data is damaged: "},
-        BadPicture{"Bmp", [] { return Bytes("BM") + Bytes(60, '\0'); },
-                   "a BMP picture: velk3img reads JPEG, PNG, GIF and WebP"},
-        BadPicture{"Text", [] { return Bytes("not a picture\n"); },
-                   "not a picture velk3img reads (JPEG, PNG, GIF or WebP)"},
-        BadPicture{"Empty", [] { return Bytes(); },
-                   "not a picture velk3img reads (JPEG, PNG, GIF or WebP)"},
+                   kWebpEndsEarly},
+        BadPicture{"Bmp",
+                   [] { return Bytes("BM") + Bytes(60, '\0'); },
+                   {"a BMP picture: velk3img reads JPEG, PNG, GIF and WebP; save it as PNG first",
+                    "рисунок BMP: velk3img читает JPEG, PNG, GIF и WebP; сначала сохраните его "
+                    "как PNG"}},
+        BadPicture{"Text", [] { return Bytes("not a picture\n"); }, kNotAPicture},
+        BadPicture{"Empty", [] { return Bytes(); }, kNotAPicture},
         // Bombs: small files that declare huge pictures.
         BadPicture{"PngOfTwoBillionPixelsASide",
                    [] { return png_declaring(0x7FFFFFFF, 0x7FFFFFFF); },
-                   std::string("the picture says it is 2147483647 x 2147483647") + kBounds},
+                   too_large("2147483647", "2147483647")},
         BadPicture{"PngOf400Megapixels", [] { return black_png(20000, 20000, 1); },
-                   "the picture says it is 20000 x 20000 pixels; velk3img takes at most"},
+                   too_large("20000", "20000")},
         BadPicture{"PngWiderThan30000", [] { return png_declaring(30001, 10); },
-                   "the picture says it is 30001 x 10 pixels"},
+                   too_large("30001", "10")},
         BadPicture{
             "JpegOf65500x65500",
             [] { return patched(encode_jpeg(photo()), "\xFF\xC0", 5, be16(65500) + be16(65500)); },
-            "the picture says it is 65500 x 65500 pixels"},
+            too_large("65500", "65500")},
         BadPicture{
             "JpegOf65535x65535",
             [] { return patched(encode_jpeg(photo()), "\xFF\xC0", 5, be16(65535) + be16(65535)); },
-            "the picture says it is 65535 x 65535 pixels"},
+            too_large("65535", "65535")},
         BadPicture{"GifScreenOf65535x65535",
                    [] {
                      return patched(encode_gif(few_colours(photo())), "GIF89a", 6,
                                     le16(65535) + le16(65535));
                    },
-                   "the picture says it is 65535 x 65535 pixels"},
+                   too_large("65535", "65535")},
         BadPicture{"GifPictureOf65535x65535OnASmallScreen",
                    [] {
                      return patched(encode_gif(few_colours(photo())), "\x2C\x00\x00\x00\x00", 5,
                                     le16(65535) + le16(65535));
                    },
-                   "the picture says it is 65535 x 65535 pixels"},
+                   too_large("65535", "65535")},
         BadPicture{"WebpOf16384x16384",
                    [] {
                      // The lossless header: 14 bits of width - 1, 14 of height - 1.
@@ -204,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Bytes{static_cast<char>(bits), static_cast<char>(bits >> 8),
                                static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)});
                    },
-                   "the picture says it is 16384 x 16384 pixels"}),
+                   too_large("16384", "16384")}),
     [](const auto& info) { return std::string(info.param.title); });
 
 struct GoodPicture {

@@ -16,7 +16,6 @@
 #include "firmware/picture_format.h"
 #include "md_colour.h"
 #include "palette_file.h"
-#include "russian_messages.h"
 #include "support/board.h"
 #include "support/program_run.h"
 #include "support/pty_session.h"
@@ -308,10 +307,9 @@ TEST(Import, ABrokenPictureAmongSeveralLeavesNoFile) {
   EXPECT_EQ(folder.files().size(), 2u);
 }
 
-// Transparent parts show the background: black unless --background says.
-TEST(Import, TransparentPartsShowTheBackground) {
-  ScratchFolder folder;
-  std::vector<unsigned char> rgba(64 * 48 * 4, 0);  // all transparent
+// A picture with nothing but transparent parts, 64 x 48.
+Bytes clear_png() {
+  std::vector<unsigned char> rgba(64 * 48 * 4, 0);
   Bytes png;
   stbi_write_png_to_func(
       [](void* out, void* data, int size) {
@@ -319,7 +317,13 @@ TEST(Import, TransparentPartsShowTheBackground) {
                                          static_cast<std::size_t>(size));
       },
       &png, 64, 48, 4, rgba.data(), 64 * 4);
-  folder.write("clear.png", png);
+  return png;
+}
+
+// Transparent parts show the background: black unless --background says.
+TEST(Import, TransparentPartsShowTheBackground) {
+  ScratchFolder folder;
+  folder.write("clear.png", clear_png());
   const RunResult black = velk3img(folder, {"import", "clear.png", "--fit", "stretch"});
   ASSERT_EQ(black.status, 0) << black.error_output;
   EXPECT_NE(black.output.find("Its transparent parts show black (--background COLOUR chooses "
@@ -334,6 +338,49 @@ TEST(Import, TransparentPartsShowTheBackground) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0], 255);
   EXPECT_EQ(shown[1], 0);
+}
+
+// What import and extract report, byte for byte, in either language.
+TEST(Reports, InTheUsersLanguage) {
+  // The picture shows all black: each of its palette words is 0000. The
+  // groups are named as velk3ris's dialogue names them, in any language.
+  std::string groups;
+  for (int g = 1; g <= 16; ++g) groups += "Группа " + std::to_string(g) + " = 0000\n";
+  const struct {
+    const char* language;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string transparent, second, third, extracted;
+  } cases[] = {
+      {"English",
+       {},
+       "Wrote ris1.bin, ris1.palette and ris1.png. Its transparent parts show black (--background "
+       "COLOUR chooses another). The palette groups for the dialogue:\n",
+       "clear.png: Wrote ris2.bin, ris2.palette and ris2.png. The palette groups for the "
+       "dialogue:\n",
+       "clear.png: Wrote ris3.bin, ris3.palette and ris3.png. The palette groups for the "
+       "dialogue:\n",
+       "Wrote 1 picture(s) of the AT29C512 board.\n"},
+      {"Russian", kRussian,
+       "Записаны ris1.bin, ris1.palette и ris1.png. Прозрачные части будут чёрными (другой цвет "
+       "задаёт --background). Группы палитры для диалога:\n",
+       "clear.png: Записаны ris2.bin, ris2.palette и ris2.png. Группы палитры для диалога:\n",
+       "clear.png: Записаны ris3.bin, ris3.palette и ris3.png. Группы палитры для диалога:\n",
+       "Записаны рисунки: 1, с платы AT29C512.\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.write("clear.png", clear_png());
+    folder.write("G512DS1.bin", chip_image(53788, 1));
+    folder.write("G512DS2.bin", chip_image(53788, 2));
+    const RunResult one = velk3img(folder, {"import", "clear.png"}, c.environment);
+    EXPECT_EQ(one.output, c.transparent + groups) << c.language;
+    const RunResult two =
+        velk3img(folder, {"import", "clear.png", "clear.png", "-n", "2", "--background", "000000"},
+                 c.environment);
+    EXPECT_EQ(two.output, c.second + groups + c.third + groups) << c.language;
+    const RunResult extracted = velk3img(folder, {"extract", "G512DS1.bin"}, c.environment);
+    EXPECT_EQ(extracted.output, c.extracted) << c.language;
+  }
 }
 
 // On a terminal, --terminal draws as wide as the terminal, unless --width
@@ -399,14 +446,16 @@ TEST(Language, FollowsTheLocale) {
   }
 }
 
-// Errors: a clear message, status 1 (2 for usage errors), no output file.
+// Errors: a clear message, in English and in Russian, status 1 (2 for
+// usage errors, with the line that points to --help), no output file.
 struct ErrorCase {
   const char* title;
   void (*prepare)(const ScratchFolder&);
   std::vector<std::string> args;
   int status;
   std::vector<std::string> must_not_exist;
-  std::string message;  // the whole first line of its error output (or a line of its help)
+  std::string english;  // the message (or, with status 0, a line of the help)
+  std::string russian;  // the message in a Russian locale
 };
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.title; }
 
@@ -414,6 +463,12 @@ void nothing(const ScratchFolder&) {}
 void chip_pair_512(const ScratchFolder& f) {
   f.write("G512DS1.bin", chip_image(53788, 1));
   f.write("G512DS2.bin", chip_image(53788, 2));
+}
+
+// The whole error output of a failure: its message, and for a usage error
+// the line after it.
+std::string error_output(const std::string& message, int status, const std::string& see_help) {
+  return message + "\n" + (status == 2 ? see_help + "\n" : "");
 }
 
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
@@ -425,15 +480,19 @@ TEST_P(Errors, EndClearlyWithNoOutputFile) {
   RunResult r = velk3img(folder, c.args);
   if (velk3img_is_windows()) std::replace(r.error_output.begin(), r.error_output.end(), '\\', '/');
   EXPECT_EQ(r.status, c.status) << r.error_output;
-  const Bytes& text = c.status == 0 ? r.output : r.error_output;
-  std::string message = c.message;
   // Windows refuses to open a folder as a file with EACCES.
-  if (const auto at = message.find("Is a directory"); velk3img_is_windows() && at != message.npos)
-    message.replace(at, 14, "Permission denied");
-  EXPECT_NE(("\n" + text).find("\n" + message + "\n"), std::string::npos) << text;
+  auto as_the_system_says = [](std::string message) {
+    if (const auto at = message.find("Is a directory"); velk3img_is_windows() && at != message.npos)
+      message.replace(at, 14, "Permission denied");
+    return message;
+  };
+  if (c.status == 0) {
+    EXPECT_NE(("\n" + r.output).find("\n" + c.english + "\n"), std::string::npos) << r.output;
+  } else {
+    EXPECT_EQ(r.error_output, error_output(as_the_system_says(c.english), c.status,
+                                           "Run with --help for more information."));
+  }
   for (const std::string& name : c.must_not_exist) EXPECT_FALSE(folder.exists(name)) << name;
-  // In a Russian locale the same message comes in Russian, every part of it
-  // that is velk3img's own.
   if (c.status != 0) {
     ScratchFolder again;
     c.prepare(again);
@@ -441,16 +500,10 @@ TEST_P(Errors, EndClearlyWithNoOutputFile) {
     if (velk3img_is_windows())
       std::replace(ru.error_output.begin(), ru.error_output.end(), '\\', '/');
     EXPECT_EQ(ru.status, c.status);
-    const std::string english = r.error_output.substr(0, r.error_output.find('\n'));
-    const std::string russian = ru.error_output.substr(0, ru.error_output.find('\n'));
-    EXPECT_TRUE(img::known_message(english.substr(english.find(": ") + 2)) ||
-                img::known_message(english))
-        << "no Russian for: " << english;
-    const std::string expected = english.find("velk3img: ") == 0
-                                     ? "velk3img: " + img::in_russian(english.substr(10))
-                                     : "velk3img: " + img::in_russian(english);
+    const std::string expected =
+        error_output(as_the_system_says(c.russian), c.status, "Подробнее: --help.");
     // Through code page 866 a dash comes out as ?.
-    EXPECT_EQ(russian.find("velk3img: ") == 0 ? russian : "velk3img: " + russian,
+    EXPECT_EQ(ru.error_output,
               program_speaks_cp866() ? from_cp866(to_cp866(expected, '?')) : expected);
   }
   for (const auto& entry : fs::directory_iterator(folder.path())) {
@@ -469,19 +522,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"import", "a.png"},
                   1,
                   {"ris1.bin", "ris1.palette", "ris1.png"},
-                  "velk3img: a.png: not a picture velk3img reads (JPEG, PNG, GIF or WebP)"},
+                  "velk3img: a.png: not a picture velk3img reads (JPEG, PNG, GIF or WebP)",
+                  "velk3img: a.png: это не рисунок, который читает velk3img (JPEG, PNG, GIF или "
+                  "WebP)"},
         ErrorCase{"ImportOfAMissingFile",
                   nothing,
                   {"import", "gone.png"},
                   1,
                   {"ris1.bin"},
-                  "velk3img: gone.png: no such file"},
+                  "velk3img: gone.png: no such file",
+                  "velk3img: gone.png: нет такого файла"},
         ErrorCase{"ImportOfAFolder",
                   [](const ScratchFolder& f) { fs::create_directory(f / "photos"); },
                   {"import", "photos"},
                   1,
                   {"ris1.bin"},
-                  "velk3img: photos: a folder, not a file"},
+                  "velk3img: photos: a folder, not a file",
+                  "velk3img: photos: это папка, а не файл"},
         ErrorCase{"ImportWhereThePreviewCannotGo",
                   [](const ScratchFolder& f) {
                     f.write("p.png", source_png());
@@ -491,14 +548,16 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"ris1.bin", "ris1.palette"},
                   "velk3img: ./ris1.png: cannot be written: something other than a file stands "
-                  "there"},
+                  "there",
+                  "velk3img: ./ris1.png: не записывается: на его месте стоит не файл"},
         // The preview would take the picture's own name: the picture stays.
         ErrorCase{"ImportOfAPictureNamedAsItsPreview",
                   [](const ScratchFolder& f) { f.write("ris1.png", source_png()); },
                   {"import", "ris1.png"},
                   1,
                   {"ris1.bin", "ris1.palette"},
-                  "velk3img: ./ris1.png: cannot be written: it is a file this command reads"},
+                  "velk3img: ./ris1.png: cannot be written: it is a file this command reads",
+                  "velk3img: ./ris1.png: не записывается: это файл, который команда читает"},
         ErrorCase{"ExtractOverItsOwnSource",
                   [](const ScratchFolder& f) {
                     chip_pair_512(f);
@@ -507,13 +566,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"extract", "G512DS1.bin"},
                   1,
                   {"ris1.palette"},
-                  "velk3img: ./ris1.bin: cannot be written: it is a file this command reads"},
+                  "velk3img: ./ris1.bin: cannot be written: it is a file this command reads",
+                  "velk3img: ./ris1.bin: не записывается: это файл, который команда читает"},
         ErrorCase{"ImportIntoAMissingFolder",
                   [](const ScratchFolder& f) { f.write("p.png", source_png()); },
                   {"import", "p.png", "-o", "out"},
                   1,
                   {"ris1.bin", "out"},
-                  "velk3img: out: no such folder (-o names a folder that is there)"},
+                  "velk3img: out: no such folder (-o names a folder that is there)",
+                  "velk3img: out: нет такой папки (-o называет папку, которая есть)"},
         ErrorCase{"ImportWhereTheSystemRefuses",
                   [](const ScratchFolder& f) {
                     f.write("p.png", source_png());
@@ -523,40 +584,59 @@ INSTANTIATE_TEST_SUITE_P(
                   {"import", "p.png"},
                   1,
                   {"ris1.bin", "ris1.palette"},
-                  "velk3img: ./ris1.bin: cannot be written: Is a directory"},
+                  "velk3img: ./ris1.bin: cannot be written: Is a directory",
+                  "velk3img: ./ris1.bin: не записывается: Is a directory"},
+        ErrorCase{"KeysIntoAMissingFolder",
+                  [](const ScratchFolder& f) {
+                    chip_pair_512(f);
+                    f.write("ris1.bin", Bytes(38400, '\0'));
+                    f.write("ris1.palette", img::format_palette({}));
+                  },
+                  {"keys", ".", "-o", "gone/keys.txt"},
+                  1,
+                  {"gone"},
+                  "velk3img: gone/keys.txt: cannot be written: there is no folder gone",
+                  "velk3img: gone/keys.txt: не записывается: нет папки gone"},
         ErrorCase{
             "ImportOfTooManyPictures",
             nothing,
             {"import", "a.png", "b.png", "-n", "5"},
             2,
             {"ris5.bin"},
-            "velk3img: 2 pictures from number 5 do not fit: the generator holds pictures 1 to 5"},
+            "velk3img: 2 pictures from number 5 do not fit: the generator holds pictures 1 to 5",
+            "velk3img: рисунков 2, с номера 5 они не помещаются: в генераторе рисунки с 1 по 5"},
         ErrorCase{"ImportWithABadBackground",
                   nothing,
                   {"import", "a.png", "--background", "red"},
                   2,
                   {"ris1.bin"},
                   "velk3img: --background: a colour is six hexadecimal digits, RRGGBB (000000 "
-                  "black, ffffff white): red"},
+                  "black, ffffff white): red",
+                  "velk3img: --background: цвет — это шесть шестнадцатеричных цифр RRGGBB (000000 "
+                  "— чёрный, ffffff — белый): red"},
         ErrorCase{"ShowOfAFileOfTheWrongLength",
                   [](const ScratchFolder& f) { f.write("x.bin", Bytes(1000, '\0')); },
                   {"show", "x.bin", "-o", "x.png"},
                   1,
                   {"x.png"},
                   "velk3img: x.bin: 1000 bytes, not a picture file (38400 bytes), nor a chip image "
-                  "or velk3.bin"},
+                  "or velk3.bin",
+                  "velk3img: x.bin: 1000 байтов: это не файл рисунка (38400 байтов), не прошивка и "
+                  "не velk3.bin"},
         ErrorCase{"ShowOfAFolder",
                   [](const ScratchFolder& f) { fs::create_directory(f / "pictures"); },
                   {"show", "pictures", "-o", "x.png"},
                   1,
                   {"x.png"},
-                  "velk3img: pictures: a folder, not a file"},
+                  "velk3img: pictures: a folder, not a file",
+                  "velk3img: pictures: это папка, а не файл"},
         ErrorCase{"ShowOfAPictureNumberTheBoardLacks",
                   chip_pair_512,
                   {"show", "G512DS1.bin", "-n", "2", "-o", "x.png"},
                   1,
                   {"x.png"},
-                  "velk3img: picture 2: the AT29C512 board has only picture 1"},
+                  "velk3img: picture 2: the AT29C512 board has only picture 1",
+                  "velk3img: рисунок 2: на плате AT29C512 есть только рисунок 1"},
         ErrorCase{"ShowWithAMalformedPaletteFile",
                   [](const ScratchFolder& f) {
                     f.write("ris1.bin", Bytes(38400, '\0'));
@@ -566,7 +646,9 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"x.png"},
                   "velk3img: ris1.palette: not a palette file: line 1 is not four small "
-                  "hexadecimal characters (0-9, a-f)"},
+                  "hexadecimal characters (0-9, a-f)",
+                  "velk3img: ris1.palette: не файл палитры: строка 1 — не четыре малых "
+                  "шестнадцатеричных знака (0-9, a-f)"},
         ErrorCase{"ShowWithAPaletteWordOffTheGrid",
                   [](const ScratchFolder& f) {
                     f.write("ris1.bin", Bytes(38400, '\0'));
@@ -577,25 +659,61 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x.png"},
                   "velk3img: ris1.palette: not a palette file: line 1, 0fff, has bits the console "
                   "ignores: a palette word is 0 and three even digits (0 2 4 6 8 a c e), blue, "
-                  "green, red"},
+                  "green, red",
+                  "velk3img: ris1.palette: не файл палитры: строка 1, 0fff, содержит биты, которых "
+                  "приставка не видит: слово палитры — это 0 и три чётные цифры (0 2 4 6 8 a c e): "
+                  "синий, зелёный, красный"},
         ErrorCase{"ExtractWithoutTheOtherChipImage",
                   [](const ScratchFolder& f) { f.write("G512DS11.bin", chip_image(53788, 1)); },
                   {"extract", "G512DS11.bin"},
                   1,
                   {"ris1.bin", "ris1.palette"},
-                  "velk3img: G512DS22.bin: no such file"},
+                  "velk3img: G512DS22.bin: no such file",
+                  "velk3img: G512DS22.bin: нет такого файла"},
         ErrorCase{"ExtractOfAChipImageOfTheWrongLength",
                   [](const ScratchFolder& f) { f.write("G010DS1.bin", Bytes(5, '\0')); },
                   {"extract", "G010DS1.bin"},
                   1,
                   {"ris1.bin"},
-                  "velk3img: G010DS1.bin: 5 bytes, a chip image of the AT29C010 board has 130924"},
+                  "velk3img: G010DS1.bin: 5 bytes, a chip image of the AT29C010 board has 130924",
+                  "velk3img: G010DS1.bin: 5 байтов, а в прошивке платы AT29C010 их 130924"},
+        ErrorCase{"ExtractWithAPartnerOfTheWrongLength",
+                  [](const ScratchFolder& f) {
+                    f.write("G010DS1.bin", chip_image(130924, 1));
+                    f.write("G010DS2.bin", Bytes(7, '\0'));
+                  },
+                  {"extract", "G010DS1.bin"},
+                  1,
+                  {"ris1.bin"},
+                  "velk3img: G010DS2.bin: 7 bytes, should be 130924",
+                  "velk3img: G010DS2.bin: 7 байтов, а должно быть 130924"},
+        ErrorCase{"ExtractOfNoFirmware",
+                  [](const ScratchFolder& f) { f.write("notes.txt", "x"); },
+                  {"extract", "notes.txt"},
+                  1,
+                  {"ris1.bin"},
+                  "velk3img: notes.txt: neither a chip image (G010DS1.bin, G512DS11.bin, ...) nor "
+                  "velk3.bin",
+                  "velk3img: notes.txt: это не прошивка (G010DS1.bin, G512DS11.bin, ...) и не "
+                  "velk3.bin"},
         ErrorCase{"KeysWithoutAChipPair",
                   [](const ScratchFolder& f) { f.write("ris1.bin", Bytes(38400, '\0')); },
                   {"keys"},
                   1,
                   {},
-                  "velk3img: .: no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read"},
+                  "velk3img: .: no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read",
+                  "velk3img: .: нет прошивок (G010DS1.bin или G512DS1.bin), которые читает "
+                  "velk3ris"},
+        ErrorCase{"KeysWithoutAPicture",
+                  [](const ScratchFolder& f) {
+                    f.write("G010DS1.bin", chip_image(130924, 1));
+                    f.write("G010DS2.bin", chip_image(130924, 2));
+                  },
+                  {"keys"},
+                  1,
+                  {},
+                  "velk3img: .: no picture file (ris1.bin to ris5.bin) for the AT29C010 board",
+                  "velk3img: .: нет файлов рисунков (с ris1.bin по ris5.bin) для платы AT29C010"},
         ErrorCase{"KeysForAPictureWithoutItsPalette",
                   [](const ScratchFolder& f) {
                     chip_pair_512(f);
@@ -604,7 +722,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"keys"},
                   1,
                   {},
-                  "velk3img: ./ris1.palette: no such file, for ./ris1.bin"},
+                  "velk3img: ./ris1.palette: no such file, for ./ris1.bin",
+                  "velk3img: ./ris1.palette: нет такого файла, а он нужен для ./ris1.bin"},
+        ErrorCase{"KeysForAPaletteOfTooFewLines",
+                  [](const ScratchFolder& f) {
+                    chip_pair_512(f);
+                    f.write("ris1.bin", Bytes(38400, '\0'));
+                    f.write("ris1.palette", "0000\n0000\n");
+                  },
+                  {"keys"},
+                  1,
+                  {},
+                  "velk3img: ./ris1.palette: not a palette file: it has 2 lines, not 16",
+                  "velk3img: ./ris1.palette: не файл палитры: строк в нём 2, а не 16"},
         ErrorCase{"KeysForAPictureOfTheWrongLength",
                   [](const ScratchFolder& f) {
                     chip_pair_512(f);
@@ -613,27 +743,109 @@ INSTANTIATE_TEST_SUITE_P(
                   {"keys"},
                   1,
                   {},
-                  "velk3img: ./ris1.bin: 38399 bytes; a picture file is 38400"},
-        ErrorCase{"NoCommand", nothing, {}, 2, {}, "A subcommand is required"},
+                  "velk3img: ./ris1.bin: 38399 bytes; a picture file is 38400",
+                  "velk3img: ./ris1.bin: 38399 байтов, а в файле рисунка их 38400"},
+        ErrorCase{"KeysOfAMissingFolder",
+                  nothing,
+                  {"keys", "gone"},
+                  1,
+                  {},
+                  "velk3img: gone: no such folder",
+                  "velk3img: gone: нет такой папки"},
+        // CLI11's errors, told by their kind and said in velk3img's words.
+        ErrorCase{"NoCommand",
+                  nothing,
+                  {},
+                  2,
+                  {},
+                  "A subcommand is required",
+                  "Нужна команда: import, show, extract или keys"},
+        ErrorCase{"ImportOfNoPicture",
+                  nothing,
+                  {"import"},
+                  2,
+                  {},
+                  "IMAGE is required",
+                  "IMAGE обязателен"},
         ErrorCase{"UnknownOption",
                   nothing,
                   {"import", "a.png", "--sharpen"},
                   2,
                   {},
-                  "The following argument was not expected: --sharpen"},
+                  "The following argument was not expected: --sharpen",
+                  "Лишний аргумент: --sharpen"},
+        ErrorCase{"UnknownOptions",
+                  nothing,
+                  {"import", "a.png", "--sharpen", "--blur"},
+                  2,
+                  {},
+                  "The following arguments were not expected: --blur --sharpen",
+                  "Лишние аргументы: --blur --sharpen"},
+        ErrorCase{"ASecondSource",
+                  nothing,
+                  {"show", "a.bin", "b.bin", "--terminal"},
+                  2,
+                  {},
+                  "The following argument was not expected: b.bin",
+                  "Лишний аргумент: b.bin"},
         ErrorCase{"PictureNumberOutOfRange",
                   nothing,
                   {"import", "a.png", "-n", "6"},
                   2,
                   {},
-                  "-n: Value 6 not in range 1 to 5"},
+                  "-n: Value 6 not in range 1 to 5",
+                  "-n: значение 6 не в пределах от 1 до 5"},
+        ErrorCase{"WidthOutOfRange",
+                  chip_pair_512,
+                  {"show", "G512DS1.bin", "--terminal", "--width", "wide"},
+                  2,
+                  {},
+                  "--width: Value wide not in range 1 to 320",
+                  "--width: значение wide не в пределах от 1 до 320"},
+        ErrorCase{"PictureNumberWithoutItsValue",
+                  nothing,
+                  {"import", "a.png", "-n"},
+                  2,
+                  {},
+                  "-n: 1 required N missing",
+                  "-n: не хватает значения (N)"},
+        ErrorCase{"OutputWithoutItsValue",
+                  nothing,
+                  {"extract", "G512DS1.bin", "-o"},
+                  2,
+                  {},
+                  "--output: 1 required FOLDER missing",
+                  "--output: не хватает значения (FOLDER)"},
+        ErrorCase{"AFlagGivenAWord",
+                  nothing,
+                  {"import", "a.png", "--no-dither=never"},
+                  2,
+                  {},
+                  "Could not convert: --no-dither = never",
+                  "Не число: --no-dither = never"},
+        ErrorCase{"ShowToAFileAndTheTerminal",
+                  chip_pair_512,
+                  {"show", "G512DS1.bin", "-o", "x.png", "--terminal"},
+                  2,
+                  {"x.png"},
+                  "--output excludes --terminal",
+                  "--output нельзя вместе с --terminal"},
+        // One velk3img has no words for comes as CLI11 says it.
+        ErrorCase{"PictureNumberTwice",
+                  nothing,
+                  {"import", "a.png", "-n", "2", "-n", "3"},
+                  2,
+                  {},
+                  "-n: At Most 1 required but received 2",
+                  "-n: At Most 1 required but received 2"},
         ErrorCase{"ShowWithNowhereToShow",
                   chip_pair_512,
                   {"show", "G512DS1.bin"},
                   2,
                   {},
-                  "velk3img: show needs either -o OUT.png or --terminal"},
-        ErrorCase{"Help", nothing, {"--help"}, 0, {}, "Subcommands:"},
+                  "velk3img: show needs either -o OUT.png or --terminal",
+                  "velk3img: show нужен либо -o OUT.png, либо --terminal"},
+        ErrorCase{"Help", nothing, {"--help"}, 0, {}, "Subcommands:", ""},
         ErrorCase{"HelpOfACommand",
                   nothing,
                   {"import", "--help"},
@@ -641,7 +853,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "  --fit fit|fill|stretch      fit: the whole picture, black bars (the default); "
                   "fill: the screen filled, the overhang cropped; stretch: the whole picture, "
-                  "distorted"}),
+                  "distorted",
+                  ""}),
     [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

@@ -142,7 +142,7 @@ class Trials {
   Strength best_strength() const { return best_strength_; }
   const Indices& best_indices() const { return best_indices_; }
   Dithering& dithering(std::size_t d) { return ditherings_[d]; }
-  const Palette& words(std::size_t d) const { return words_[d]; }
+  const PaletteWords& words(std::size_t d) const { return words_[d]; }
 
  private:
   const std::vector<LinearRgb>& light_;
@@ -152,7 +152,7 @@ class Trials {
   std::vector<Reference> picture_seen_;
   std::vector<LinearRgb> shown_;
   std::vector<Dithering> ditherings_;
-  std::vector<Palette> words_;
+  std::vector<PaletteWords> words_;
   std::size_t best_ = 0;
   Strength best_strength_ = kStrengths.front();
   float best_error_ = std::numeric_limits<float>::max();

@@ -50,7 +50,7 @@ namespace velk::img {
 
 struct Converted {
   Indices indices;
-  Palette palette{};
+  PaletteWords palette{};
 };
 
 struct Reduction {

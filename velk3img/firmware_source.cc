@@ -37,22 +37,22 @@ const ChipImageName* chip_image_of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::string& path, std::string* error) {
+std::optional<std::string> read_file(const std::string& path, std::optional<Message>* error) {
   const fs::path file = path_of(path);
   std::error_code ec;
   if (fs::is_directory(file, ec)) {
-    *error = path + ": a folder, not a file";
+    *error = about(path, message<MessageId::folder_not_file>());
     return std::nullopt;
   }
   if (!fs::exists(file, ec)) {
-    *error = path + ": no such file";
+    *error = about(path, message<MessageId::no_such_file>());
     return std::nullopt;
   }
   errno = 0;
   // Through open_file, which notes it as a file no output may replace.
   std::FILE* in = open_file(path, "rb");
   if (in == nullptr) {
-    *error = path + ": cannot be read: " + std::strerror(errno);
+    *error = about(path, message<MessageId::cannot_be_read>(std::strerror(errno)));
     return std::nullopt;
   }
   std::string bytes;
@@ -62,7 +62,7 @@ std::optional<std::string> read_file(const std::string& path, std::string* error
   const int why = errno;
   (void)std::fclose(in);
   if (failed) {
-    *error = path + ": cannot be read: " + std::strerror(why);
+    *error = about(path, message<MessageId::cannot_be_read>(std::strerror(why)));
     return std::nullopt;
   }
   return bytes;
@@ -72,27 +72,27 @@ bool may_be_firmware(const std::string& path, std::size_t length) {
   return board_of_emulator_image(length) != nullptr || chip_image_of(path) != nullptr;
 }
 
-std::optional<ChipPair> read_firmware(const std::string& path, std::string* error) {
+std::optional<ChipPair> read_firmware(const std::string& path, std::optional<Message>* error) {
   const auto bytes = read_file(path, error);
   if (!bytes) return std::nullopt;
   if (auto pair = chip_pair_of_emulator_image(byte_span(*bytes))) return pair;
   const ChipImageName* chip = chip_image_of(path);
   if (chip == nullptr) {
-    *error = path + ": neither a chip image (G010DS1.bin, G512DS11.bin, ...) nor velk3.bin";
+    *error = about(path, message<MessageId::not_firmware>());
     return std::nullopt;
   }
   const BoardVariant& board = *chip->board;
   if (bytes->size() != board.chip_image_length) {
-    *error = path + ": " + std::to_string(bytes->size()) + " bytes, a chip image of the " +
-             board.chips + " board has " + std::to_string(board.chip_image_length);
+    *error = about(path, message<MessageId::chip_image_length>(bytes->size(), board.chips,
+                                                               board.chip_image_length));
     return std::nullopt;
   }
   const ChipImageName& other = partner_of(*chip);
   const auto partner = read_file(name_of(path_of(path).parent_path() / other.name), error);
   if (!partner) return std::nullopt;
   if (partner->size() != board.chip_image_length) {
-    *error = std::string(other.name) + ": " + std::to_string(partner->size()) +
-             " bytes, should be " + std::to_string(board.chip_image_length);
+    *error = about(other.name,
+                   message<MessageId::partner_length>(partner->size(), board.chip_image_length));
     return std::nullopt;
   }
   Bytes given(bytes->begin(), bytes->end()), found(partner->begin(), partner->end());

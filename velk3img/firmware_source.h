@@ -10,20 +10,21 @@
 #include <string>
 
 #include "firmware/chip_pair.h"
+#include "message.h"
 
 namespace velk::img {
 
 // The chip pair behind `path`: velk3.bin (by its length), or either chip
 // image of a pair (by its name, in any letter case), whose partner is read
 // from beside it under its own name.
-std::optional<ChipPair> read_firmware(const std::string& path, std::string* error);
+std::optional<ChipPair> read_firmware(const std::string& path, std::optional<Message>* error);
 
 // Whether a file of this name and length could be a chip image or
 // velk3.bin (and so is read as one rather than as a picture file).
 bool may_be_firmware(const std::string& path, std::size_t length);
 
 // Reads a whole file; nullopt with *error when it cannot be read, and why.
-std::optional<std::string> read_file(const std::string& path, std::string* error);
+std::optional<std::string> read_file(const std::string& path, std::optional<Message>* error);
 
 }  // namespace velk::img
 

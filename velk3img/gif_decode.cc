@@ -34,9 +34,13 @@ struct GifCloser {
 };
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
-std::string damaged(int code) {
+// giflib's words for what is wrong.
+Message damaged(int code) {
   const char* text = GifErrorString(code);
-  return std::string("the GIF data is damaged: ") + (text != nullptr ? text : "unknown error");
+  if (text == nullptr) {
+    return message<MessageId::data_damaged>("GIF", message<MessageId::unknown_gif_error>());
+  }
+  return message<MessageId::data_damaged>("GIF", text);
 }
 
 // The rows of the logical screen, with the picture at its place on it.
@@ -80,7 +84,8 @@ bool looks_like_gif(std::string_view bytes) {
   return bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a";
 }
 
-std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit, std::string* error) {
+std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit,
+                                std::optional<Message>* error) {
   Input input{bytes};
   int code = 0;
   const GifFile gif(DGifOpen(&input, read_bytes, &code));
@@ -97,7 +102,7 @@ std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit, std::
       return std::nullopt;
     }
     if (type == TERMINATE_RECORD_TYPE) {
-      *error = "the GIF file holds no picture";
+      *error = message<MessageId::gif_without_picture>();
       return std::nullopt;
     }
     if (type == EXTENSION_RECORD_TYPE) {
@@ -131,7 +136,7 @@ std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit, std::
   if (!within_bounds(frame.Width, frame.Height, error)) return std::nullopt;
   const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   if (colours == nullptr) {
-    *error = "the GIF data is damaged: the picture has no colour table";
+    *error = message<MessageId::data_damaged>("GIF", message<MessageId::no_colour_table>());
     return std::nullopt;
   }
   StoredPicture stored;

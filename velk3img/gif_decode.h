@@ -15,7 +15,8 @@
 namespace velk::img {
 
 bool looks_like_gif(std::string_view bytes);
-std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit, std::string* error);
+std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit,
+                                std::optional<Message>* error);
 
 }  // namespace velk::img
 

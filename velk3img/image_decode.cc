@@ -14,39 +14,40 @@
 
 namespace velk::img {
 
-std::optional<Image> decode_picture(std::string_view bytes, ShrinkLimit limit, std::string* error) {
+std::optional<Image> decode_picture(std::string_view bytes, ShrinkLimit limit,
+                                    std::optional<Message>* error) {
   if (looks_like_jpeg(bytes)) return decode_jpeg(bytes, limit, error);
   if (looks_like_png(bytes)) return decode_png(bytes, limit, error);
   if (looks_like_gif(bytes)) return decode_gif(bytes, limit, error);
   if (looks_like_webp(bytes)) return decode_webp(bytes, limit, error);
   if (bytes.substr(0, 2) == "BM") {
-    *error = "a BMP picture: velk3img reads JPEG, PNG, GIF and WebP; save it as PNG first";
+    *error = message<MessageId::bmp_picture>();
   } else {
-    *error = "not a picture velk3img reads (JPEG, PNG, GIF or WebP)";
+    *error = message<MessageId::not_a_picture>();
   }
   return std::nullopt;
 }
 
-std::optional<std::string> read_picture_file(const std::string& path, std::string* error) {
+std::optional<std::string> read_picture_file(const std::string& path,
+                                             std::optional<Message>* error) {
   namespace fs = std::filesystem;
   const fs::path file = path_of(path);
   std::error_code ec;
   if (fs::is_directory(file, ec)) {
-    *error = "a folder, not a file";
+    *error = message<MessageId::folder_not_file>();
     return std::nullopt;
   }
   if (!fs::exists(file, ec)) {
-    *error = "no such file";
+    *error = message<MessageId::no_such_file>();
     return std::nullopt;
   }
   const std::uintmax_t size = fs::file_size(file, ec);
   if (ec) {
-    *error = "cannot be read: " + ec.message();
+    *error = message<MessageId::cannot_be_read>(ec.message());
     return std::nullopt;
   }
   if (size > max_picture_file_bytes) {
-    *error = "the file is " + std::to_string(size >> 20) + " MiB; velk3img reads pictures of " +
-             std::to_string(max_picture_file_bytes >> 20) + " MiB at most";
+    *error = message<MessageId::file_too_large>(size >> 20, max_picture_file_bytes >> 20);
     return std::nullopt;
   }
   errno = 0;
@@ -57,7 +58,7 @@ std::optional<std::string> read_picture_file(const std::string& path, std::strin
   const int why = errno;
   if (in != nullptr) (void)std::fclose(in);
   if (got != bytes.size()) {
-    *error = std::string("cannot be read: ") + std::strerror(why);
+    *error = message<MessageId::cannot_be_read>(std::strerror(why));
     return std::nullopt;
   }
   return bytes;

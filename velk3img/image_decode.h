@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "message.h"
+
 namespace velk::img {
 
 inline constexpr int max_picture_side = 30000;
@@ -38,11 +40,13 @@ struct ShrinkLimit {
 
 // The picture held in `bytes`, upright and in sRGB, at least as large as
 // `limit` allows (or as it is); nullopt with *error saying what is wrong.
-std::optional<Image> decode_picture(std::string_view bytes, ShrinkLimit limit, std::string* error);
+std::optional<Image> decode_picture(std::string_view bytes, ShrinkLimit limit,
+                                    std::optional<Message>* error);
 
 // The bytes of the picture file at `path`; a file larger than
 // max_picture_file_bytes is refused before it is read.
-std::optional<std::string> read_picture_file(const std::string& path, std::string* error);
+std::optional<std::string> read_picture_file(const std::string& path,
+                                             std::optional<Message>* error);
 
 }  // namespace velk::img
 

@@ -92,7 +92,7 @@ std::string icc_of(j_decompress_ptr cinfo) {
 
 // Reads the header and decodes; false with work.errors.message (or *error)
 // set on failure. Holds nothing that a jump out of libjpeg would skip.
-bool decode(std::string_view bytes, ShrinkLimit limit, Work& work, std::string* error) {
+bool decode(std::string_view bytes, ShrinkLimit limit, Work& work, std::optional<Message>* error) {
   j_decompress_ptr cinfo = &work.d.cinfo;
   cinfo->err = jpeg_std_error(&work.errors.manager);
   work.errors.manager.error_exit = on_error;
@@ -143,21 +143,23 @@ bool decode(std::string_view bytes, ShrinkLimit limit, Work& work, std::string* 
 
 bool looks_like_jpeg(std::string_view bytes) { return bytes.substr(0, 3) == "\xFF\xD8\xFF"; }
 
-std::optional<Image> decode_jpeg(std::string_view bytes, ShrinkLimit limit, std::string* error) {
+std::optional<Image> decode_jpeg(std::string_view bytes, ShrinkLimit limit,
+                                 std::optional<Message>* error) {
   Work work;
-  error->clear();
+  error->reset();
   if (decode(bytes, limit, work, error)) return work.rows->finish();
-  if (!error->empty()) return std::nullopt;
+  if (error->has_value()) return std::nullopt;
   const int code = work.errors.manager.msg_code;
   if (work.errors.too_many_scans) {
-    *error = "the JPEG data is damaged: more than " + std::to_string(kMaxScans) + " scans";
+    *error =
+        message<MessageId::data_damaged>("JPEG", message<MessageId::more_scans_than>(kMaxScans));
   } else if (code == JERR_IMAGE_TOO_BIG) {
     (void)within_bounds(work.d.cinfo.image_width, work.d.cinfo.image_height, error);
   } else if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) {
-    *error = "the JPEG file needs more memory to decode than velk3img takes (" +
-             std::to_string(kJpegMemory >> 20) + " MiB)";
+    *error = message<MessageId::jpeg_needs_more_memory>(kJpegMemory >> 20);
   } else {
-    *error = std::string("the JPEG data is damaged: ") + work.errors.message;
+    // libjpeg's own words for what is wrong.
+    *error = message<MessageId::data_damaged>("JPEG", std::string(work.errors.message));
   }
   return std::nullopt;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <vector>
 
 #include "file_names.h"
@@ -40,18 +39,18 @@ std::optional<fs::path> find(const fs::path& folder, const std::vector<std::stri
 
 }  // namespace
 
-std::optional<std::string> key_file(const std::string& folder_name, std::string* error) {
+std::optional<std::string> key_file(const std::string& folder_name, std::optional<Message>* error) {
   const fs::path folder = path_of(folder_name);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    *error = folder_name + ": no such folder";
+    *error = about(folder_name, message<MessageId::no_such_folder>());
     return std::nullopt;
   }
   const std::vector<std::string> entries = entries_of(folder);
   const BoardVariant* board =
       board_in_folder([&](const char* ds1) { return find(folder, entries, ds1).has_value(); });
   if (board == nullptr) {
-    *error = folder_name + ": no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read";
+    *error = about(folder_name, message<MessageId::no_chip_pair>());
     return std::nullopt;
   }
   std::string keys;
@@ -60,21 +59,22 @@ std::optional<std::string> key_file(const std::string& folder_name, std::string*
     if (!picture) continue;
     const auto length = fs::file_size(*picture, ec);
     if (ec || length != picture_file_length) {
-      *error = name_of(*picture) + ": " + std::to_string(ec ? 0 : length) +
-               " bytes; a picture file is " + std::to_string(picture_file_length);
+      *error = about(name_of(*picture),
+                     message<MessageId::picture_file_length>(ec ? 0 : length, picture_file_length));
       return std::nullopt;
     }
     const std::string palette_name = ris_file_name(k, ".palette");
     const auto palette_path = find(folder, entries, palette_name);
     if (!palette_path) {
-      *error = name_of(folder / palette_name) + ": no such file, for " + name_of(*picture);
+      *error = about(name_of(folder / palette_name),
+                     message<MessageId::no_such_file_for>(name_of(*picture)));
       return std::nullopt;
     }
     const auto text = read_file(name_of(*palette_path), error);
     if (!text) return std::nullopt;
     const auto palette = parse_palette(*text, error);
     if (!palette) {
-      *error = name_of(*palette_path) + ": not a palette file: " + *error;
+      *error = about(name_of(*palette_path), message<MessageId::not_a_palette_file>(**error));
       return std::nullopt;
     }
     // The answer Yes comes first, where the question is asked.
@@ -82,8 +82,7 @@ std::optional<std::string> key_file(const std::string& folder_name, std::string*
     keys += format_palette(*palette);
   }
   if (keys.empty()) {
-    *error = folder_name + ": no picture file (ris1.bin to ris" + std::to_string(board->pictures) +
-             ".bin) for the " + board->chips + " board";
+    *error = about(folder_name, message<MessageId::no_picture_file>(board->pictures, board->chips));
     return std::nullopt;
   }
   return keys;

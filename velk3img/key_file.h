@@ -8,13 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "message.h"
+
 namespace velk::img {
 
 // The keys for `folder`, whose chip pair (G010DS1.bin or G512DS1.bin, as
 // velk3ris looks for them) says which pictures velk3ris takes; nullopt with
 // *error when there is no chip pair, no picture, a picture file of the
 // wrong length, or a picture without a good palette file.
-std::optional<std::string> key_file(const std::string& folder, std::string* error);
+std::optional<std::string> key_file(const std::string& folder, std::optional<Message>* error);
 
 }  // namespace velk::img
 

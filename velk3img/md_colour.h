@@ -18,10 +18,6 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-// The colour reduction's name for a picture's palette words; it goes once
-// the reduction says PaletteWords, the firmware's name, as the rest does.
-using Palette = PaletteWords;
-
 // measured: the console on a television (the default); even: 0, 36, 73, ...
 // 255, as emulators draw it.
 enum class Levels { measured, even };

@@ -18,27 +18,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Why `name` cannot be written, as the system says it (or as it is seen).
-std::string reason(DiskInterface& disk, const std::string& name, int error_number) {
+// Why `name` cannot be written, as it is seen (or as the system says it).
+Particular reason(DiskInterface& disk, const std::string& name, int error_number) {
   const fs::path folder = path_of(name).parent_path();
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    return "cannot be written: there is no folder " + name_of(folder);
+    return Particular(message<MessageId::no_folder_for_it>(name_of(folder)));
   }
   const file_system::Entry entry = disk.look_at(name);
   if (is_one_of(entry.identity, files_read())) {
-    return "cannot be written: it is a file this command reads";
+    return Particular(message<MessageId::file_this_command_reads>());
   }
   if (entry.kind == file_system::EntryKind::other) {
-    return "cannot be written: something other than a file stands there";
+    return Particular(message<MessageId::something_else_stands_there>());
   }
-  return std::string("cannot be written: ") + std::strerror(error_number);
+  return Particular(std::strerror(error_number));
+}
+
+Message unwritable(const std::string& name, Particular why) {
+  return about(name, message<MessageId::cannot_be_written>(std::move(why)));
 }
 
 }  // namespace
 
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
-                 std::string* error) {
+                 std::optional<Message>* error) {
   SystemDisk disk;  // before the locks and the outputs, which keep to it
   // Each folder written in is locked, in one order, for the whole write.
   std::vector<std::string> folders(files.size());
@@ -55,9 +59,10 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
       const auto first = std::find_if(files.begin(), files.end(), [&](const auto& file) {
         return file_system::folder_of(file.first) == folder;
       });
-      *error = first->first + ": " +
-               (locks.back()->busy() ? "cannot be written: another program is writing in its folder"
-                                     : reason(disk, first->first, why));
+      *error = unwritable(first->first,
+                          locks.back()->busy()
+                              ? Particular(message<MessageId::another_program_writes_there>())
+                              : reason(disk, first->first, why));
       return false;
     }
   }
@@ -67,12 +72,12 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
     OutputFile& out = *outputs.back();
     errno = 0;
     if (!out.create(name, disk, files_read())) {
-      *error = name + ": " + reason(disk, name, errno);
+      *error = unwritable(name, reason(disk, name, errno));
       return false;
     }
     out.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     if (!out.close()) {
-      *error = name + ": " + reason(disk, name, errno);
+      *error = unwritable(name, reason(disk, name, errno));
       return false;
     }
   }
@@ -81,7 +86,9 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
                  [](const auto& out) { return out.get(); });
   errno = 0;
   if (const OutputFile* failed = commit_all(all, files_read())) {
-    *error = std::string(failed->name()) + ": " + reason(disk, failed->name(), errno);
+    const int why = errno;
+    const std::string name(failed->name());
+    *error = unwritable(name, reason(disk, name, why));
     return false;
   }
   return true;

@@ -8,15 +8,19 @@
 #ifndef VELK3IMG_OUTPUT_FILES_H_
 #define VELK3IMG_OUTPUT_FILES_H_
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "message.h"
 
 namespace velk::img {
 
 // false, with *error naming the file, if any of them could not be written
 // or cannot take its name; then none of them has changed.
-bool write_files(const std::vector<std::pair<std::string, std::string>>& files, std::string* error);
+bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
+                 std::optional<Message>* error);
 
 }  // namespace velk::img
 

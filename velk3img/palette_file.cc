@@ -15,7 +15,7 @@ std::string format_palette(const PaletteWords& palette) {
   return text;
 }
 
-std::optional<PaletteWords> parse_palette(std::string_view text, std::string* error) {
+std::optional<PaletteWords> parse_palette(std::string_view text, std::optional<Message>* error) {
   PaletteWords palette{};
   std::size_t line = 0, at = 0;
   while (at < text.size()) {
@@ -26,7 +26,7 @@ std::optional<PaletteWords> parse_palette(std::string_view text, std::string* er
     // Windows line ends (CR LF) are taken as well.
     if (!word.empty() && word.back() == '\r') word.remove_suffix(1);
     if (line == palette.size()) {
-      *error = "more than 16 lines";
+      *error = message<MessageId::more_than_16_lines>();
       return std::nullopt;
     }
     unsigned value = 0;
@@ -37,20 +37,17 @@ std::optional<PaletteWords> parse_palette(std::string_view text, std::string* er
       value = value * 16 + static_cast<unsigned>(digit ? c - '0' : c - 'a' + 10);
     }
     if (!good) {
-      *error = "line " + std::to_string(line + 1) +
-               " is not four small hexadecimal characters (0-9, a-f)";
+      *error = message<MessageId::line_not_hexadecimal>(line + 1);
       return std::nullopt;
     }
     if (!is_palette_word(static_cast<std::uint16_t>(value))) {
-      *error = "line " + std::to_string(line + 1) + ", " + std::string(word) +
-               ", has bits the console ignores: a palette word is 0 and three even digits "
-               "(0 2 4 6 8 a c e), blue, green, red";
+      *error = message<MessageId::line_has_ignored_bits>(line + 1, std::string(word));
       return std::nullopt;
     }
     palette[line++] = static_cast<std::uint16_t>(value);
   }
   if (line != palette.size()) {
-    *error = "it has " + std::to_string(line) + " lines, not 16";
+    *error = message<MessageId::palette_line_count>(line);
     return std::nullopt;
   }
   return palette;

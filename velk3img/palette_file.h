@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "firmware/palette_word.h"
+#include "message.h"
 
 namespace velk::img {
 
@@ -18,7 +19,7 @@ std::string format_palette(const PaletteWords& palette);
 // The palette of a file's text (LF or CR LF line ends), or nullopt with
 // *error saying what is wrong; a word with bits the console does not read
 // (not is_palette_word) is wrong.
-std::optional<PaletteWords> parse_palette(std::string_view text, std::string* error);
+std::optional<PaletteWords> parse_palette(std::string_view text, std::optional<Message>* error);
 
 }  // namespace velk::img
 

@@ -31,11 +31,11 @@ ImportedPicture import_image(Image image, const ImportSettings& settings,
                              std::vector<std::uint8_t>* fitted) {
   const bool transparent = lay_on(image, settings.background);
   std::vector<std::uint8_t> screen = fit_to_screen(image, settings.fit);
-  const Converted converted = reduce_colours(screen, settings.how);
+  const Converted converted = reduce_colours(screen, settings.reduction);
   if (fitted != nullptr) *fitted = std::move(screen);
-  return ImportedPicture{pack_picture(converted.indices, settings.order), converted.palette,
-                         preview_png(converted.indices, converted.palette, settings.how.levels),
-                         transparent};
+  return ImportedPicture{
+      pack_picture(converted.indices, settings.order), converted.palette,
+      preview_png(converted.indices, converted.palette, settings.reduction.levels), transparent};
 }
 
 }  // namespace velk::img

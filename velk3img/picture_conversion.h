@@ -13,14 +13,14 @@
 #include "colour_reduction.h"
 #include "firmware/palette_word.h"
 #include "firmware/picture_format.h"
-#include "image_import.h"
 #include "md_colour.h"
+#include "screen_fit.h"
 
 namespace velk::img {
 
 struct ImportSettings {
   Fit fit = Fit::fit;
-  Reduction how{};
+  Reduction reduction{};  // dithering and the console's levels
   TileOrder order = TileOrder::rows;
   Rgb background{};  // what shows through transparent parts
 };

@@ -8,7 +8,8 @@
 namespace velk::img {
 
 std::optional<ImportedPicture> import_picture(std::string_view file_bytes,
-                                              const ImportSettings& settings, std::string* error) {
+                                              const ImportSettings& settings,
+                                              std::optional<Message>* error) {
   // A fitted picture needs its full size in one direction only; a filled or
   // stretched one in both.
   const ShrinkLimit limit{screen_width, screen_height, settings.fit != Fit::fit};

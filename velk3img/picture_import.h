@@ -8,12 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "message.h"
 #include "picture_conversion.h"
 
 namespace velk::img {
 
+// The import of the picture file's bytes; nullopt with *error when they
+// are no picture velk3img reads.
 std::optional<ImportedPicture> import_picture(std::string_view file_bytes,
-                                              const ImportSettings& settings, std::string* error);
+                                              const ImportSettings& settings,
+                                              std::optional<Message>* error);
 
 }  // namespace velk::img
 

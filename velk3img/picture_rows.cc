@@ -5,14 +5,13 @@
 
 namespace velk::img {
 
-bool within_bounds(std::int64_t width, std::int64_t height, std::string* error) {
+bool within_bounds(std::int64_t width, std::int64_t height, std::optional<Message>* error) {
   if (width > 0 && height > 0 && width <= max_picture_side && height <= max_picture_side &&
       width * height <= max_picture_pixels) {
     return true;
   }
-  *error = "the picture says it is " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels; velk3img takes at most " + std::to_string(max_picture_side) +
-           " pixels a side and " + std::to_string(max_picture_pixels / 1'000'000) + " megapixels";
+  *error = message<MessageId::picture_too_large>(width, height, max_picture_side,
+                                                 max_picture_pixels / 1'000'000);
   return false;
 }
 

@@ -7,12 +7,14 @@
 #define VELK3IMG_PICTURE_ROWS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "box_shrink.h"
 #include "colour_profile.h"
 #include "image_decode.h"
+#include "message.h"
 
 namespace velk::img {
 
@@ -26,7 +28,7 @@ struct StoredPicture {
 
 // False, with *error giving the size and the bounds, for a declared size
 // beyond max_picture_side or max_picture_pixels (or not positive).
-bool within_bounds(std::int64_t width, std::int64_t height, std::string* error);
+bool within_bounds(std::int64_t width, std::int64_t height, std::optional<Message>* error);
 
 // The largest whole factor (at least 1) by which the stored picture may be
 // shrunk in both directions, seen upright, and still meet `limit`.

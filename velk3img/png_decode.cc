@@ -17,12 +17,16 @@ namespace {
 struct Input {
   std::string_view bytes;
   std::size_t at = 0;
-  std::string message;
+  std::string message;       // libpng's words for what is wrong
+  bool ended_early = false;  // the data stopped before libpng had read all it needs
 };
 
 void read_bytes(png_structp png, png_bytep out, png_size_t length) {
   auto* in = static_cast<Input*>(png_get_io_ptr(png));
-  if (in->bytes.size() - in->at < length) png_error(png, "the file ends too early");
+  if (in->bytes.size() - in->at < length) {
+    in->ended_early = true;  // said as velk3img's own message; libpng's text is not shown
+    png_error(png, "the file ends too early");
+  }
   std::memcpy(out, in->bytes.data() + in->at, length);
   in->at += length;
 }
@@ -53,7 +57,7 @@ struct Work {
   std::vector<std::uint8_t> pixels;  // one row, or every row of an interlaced file
 };
 
-bool decode(ShrinkLimit limit, Work& work, std::string* error) {
+bool decode(ShrinkLimit limit, Work& work, std::optional<Message>* error) {
   png_structp png = work.reader.png;
   png_infop info = work.reader.info;
   // NOLINTNEXTLINE(cert-err52-cpp): libpng reports failures by a jump
@@ -119,19 +123,25 @@ bool looks_like_png(std::string_view bytes) {
   return bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8);
 }
 
-std::optional<Image> decode_png(std::string_view bytes, ShrinkLimit limit, std::string* error) {
+std::optional<Image> decode_png(std::string_view bytes, ShrinkLimit limit,
+                                std::optional<Message>* error) {
   Work work;
   work.input.bytes = bytes;
   work.reader.png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &work.input, on_error, on_warning);
   if (work.reader.png != nullptr) work.reader.info = png_create_info_struct(work.reader.png);
   if (work.reader.info == nullptr) {
-    *error = "out of memory";
+    *error = message<MessageId::out_of_memory>();
     return std::nullopt;
   }
-  error->clear();
+  error->reset();
   if (decode(limit, work, error)) return work.rows->finish();
-  if (error->empty()) *error = "the PNG data is damaged: " + work.input.message;
+  if (error->has_value()) return std::nullopt;
+  if (work.input.ended_early) {
+    *error = message<MessageId::data_damaged>("PNG", message<MessageId::file_ends_too_early>());
+  } else {
+    *error = message<MessageId::data_damaged>("PNG", work.input.message);
+  }
   return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 // The language velk3img speaks: Russian for a user whose locale (LC_ALL,
 // LC_MESSAGES or LANG, the first one set, as the C library takes them) is
 // Russian, or on Windows whose user interface is in Russian; English
-// otherwise.
+// otherwise. What velk3img says in either is in messages.h.
 #ifndef VELK3IMG_USER_LANGUAGE_H_
 #define VELK3IMG_USER_LANGUAGE_H_
 
@@ -15,11 +15,6 @@ Language language_of_locale(const char* lc_all, const char* lc_messages, const c
 
 // The user's language, from the environment (or Windows' settings).
 Language user_language();
-
-// `english` or `russian`, as `language` says.
-inline const char* in(Language language, const char* english, const char* russian) {
-  return language == Language::russian ? russian : english;
-}
 
 }  // namespace velk::img
 

@@ -12,24 +12,19 @@
 namespace velk::img {
 namespace {
 
-std::string damaged(VP8StatusCode status) {
-  const char* reason = "it cannot be decoded";
+Message damaged(VP8StatusCode status) {
   switch (status) {
     case VP8_STATUS_OUT_OF_MEMORY:
-      return "out of memory decoding the WebP file";
+      return message<MessageId::out_of_memory_for_webp>();
     case VP8_STATUS_NOT_ENOUGH_DATA:
-      reason = "the file ends too early";
-      break;
+      return message<MessageId::data_damaged>("WebP", message<MessageId::file_ends_too_early>());
     case VP8_STATUS_BITSTREAM_ERROR:
-      reason = "a broken bitstream";
-      break;
+      return message<MessageId::data_damaged>("WebP", message<MessageId::broken_bitstream>());
     case VP8_STATUS_UNSUPPORTED_FEATURE:
-      reason = "a feature libwebp does not support";
-      break;
+      return message<MessageId::data_damaged>("WebP", message<MessageId::feature_libwebp_lacks>());
     default:
-      break;
+      return message<MessageId::data_damaged>("WebP", message<MessageId::cannot_be_decoded>());
   }
-  return std::string("the WebP data is damaged: ") + reason;
 }
 
 struct Demuxer {
@@ -48,9 +43,12 @@ std::string chunk(const WebPDemuxer* demux, const char* fourcc) {
 
 // The first frame of an animation, whole, on its canvas.
 std::optional<Image> first_frame(std::string_view bytes, const StoredPicture& stored, int shrink,
-                                 std::string* error) {
+                                 std::optional<Message>* error) {
   WebPAnimDecoderOptions options{};
-  if (WebPAnimDecoderOptionsInit(&options) == 0) return std::nullopt;
+  if (WebPAnimDecoderOptionsInit(&options) == 0) {
+    *error = message<MessageId::libwebp_unusable>();
+    return std::nullopt;
+  }
   options.color_mode = MODE_RGBA;
   const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
   const std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
@@ -74,11 +72,12 @@ bool looks_like_webp(std::string_view bytes) {
   return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP";
 }
 
-std::optional<Image> decode_webp(std::string_view bytes, ShrinkLimit limit, std::string* error) {
+std::optional<Image> decode_webp(std::string_view bytes, ShrinkLimit limit,
+                                 std::optional<Message>* error) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) {
-    *error = "libwebp cannot be used";
+    *error = message<MessageId::libwebp_unusable>();
     return std::nullopt;
   }
   const VP8StatusCode status = WebPGetFeatures(data, bytes.size(), &config.input);

@@ -14,7 +14,8 @@
 namespace velk::img {
 
 bool looks_like_webp(std::string_view bytes);
-std::optional<Image> decode_webp(std::string_view bytes, ShrinkLimit limit, std::string* error);
+std::optional<Image> decode_webp(std::string_view bytes, ShrinkLimit limit,
+                                 std::optional<Message>* error);
 
 }  // namespace velk::img
 

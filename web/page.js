@@ -167,7 +167,11 @@
         for (const set of sets) Module._velk_files_free(set);
       }
     },
-    chipImages(chips, pictures) { return this.withSets(Module._velk_chip_images, chips, pictures); },
+    // A palette the engine cannot take is told in the page's language.
+    chipImages(chips, pictures) {
+      return this.withSets((c, p) => Module._velk_chip_images(c, p, language === 'ru' ? 1 : 0),
+        chips, pictures);
+    },
     lookInside(files) { return this.withSets(Module._velk_look_inside, files); },
   };
 

@@ -9,6 +9,7 @@
 // scripts/build-web.sh exports the functions by name.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,11 @@
 #include "file_set.h"
 #include "firmware/chip_pair.h"
 #include "firmware/picture_format.h"
-#include "image_import.h"
+#include "message.h"
 #include "palette_file.h"
 #include "picture_conversion.h"
 #include "preview.h"
+#include "screen_fit.h"
 #include "text/run_texts.h"
 
 namespace velk::web {
@@ -106,7 +108,7 @@ Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, in
   img::Image image{width, height, {rgba, rgba + static_cast<std::size_t>(width) * height * 4}};
   img::ImportSettings settings;
   settings.fit = static_cast<img::Fit>(fit);
-  settings.how = {dither != 0, even_levels != 0 ? img::Levels::even : img::Levels::measured};
+  settings.reduction = {dither != 0, even_levels != 0 ? img::Levels::even : img::Levels::measured};
   settings.background = {static_cast<std::uint8_t>(background >> 16),
                          static_cast<std::uint8_t>(background >> 8),
                          static_cast<std::uint8_t>(background)};
@@ -118,7 +120,7 @@ Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, in
   result->add("ris.bin", imported.picture);
   result->add("ris.palette", img::format_palette(imported.palette));
   result->add("ris.png", imported.preview);
-  result->add("ris.colours", web::palette_colours(imported.palette, settings.how.levels));
+  result->add("ris.colours", web::palette_colours(imported.palette, settings.reduction.levels));
   if (imported.transparent) result->add("transparent", std::string_view("1"));
   return result;
 }
@@ -126,7 +128,10 @@ Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, in
 // The new chip images and velk3.bin, as velk3ris makes them from the chip
 // pair among `chips` and the files risN.bin with risN.palette among
 // `pictures` (the palette file's words being what the dialogue is given).
-Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
+// velk3ris's messages are its own, in Russian; a palette file the page
+// cannot take is told as velk3img tells it, in Russian when `russian` is
+// not 0 (the page's language), else in English.
+Result* velk_chip_images(const FileSet* chips, const FileSet* pictures, int russian) {
   using namespace velk;
   auto* result = new Result;
   web::ChipPairCheck check = web::check_chip_pair(*chips);
@@ -163,7 +168,7 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
   for (const auto& [k, picture] : taken) {
     const std::string palette_name = ris_file_name(k, ".palette");
     const web::NamedFile* palette_file = pictures->find(palette_name);
-    std::string error = "no file";
+    std::optional<img::Message> error = img::message<img::MessageId::no_such_file>();
     const auto palette =
         palette_file == nullptr
             ? std::nullopt
@@ -173,7 +178,8 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures) {
                   &error);
     if (!palette) {
       result->status = web::kBadPalette;
-      result->text.append(palette_name).append(": ").append(error).append("\n");
+      const img::Language language = russian != 0 ? img::Language::russian : img::Language::english;
+      result->text.append(img::said(img::about(palette_name, *error), language)).append("\n");
       result->add("file", std::string_view(palette_name));
       return result;
     }

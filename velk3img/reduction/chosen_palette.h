@@ -15,7 +15,7 @@
 namespace velk::img::reduction {
 
 struct ChosenPalette {
-  Palette words{};                     // the slots past the colours are 0
+  PaletteWords words{};                // the slots past the colours are 0
   std::vector<std::uint16_t> colours;  // console colours, r << 6 | g << 3 | b
   std::vector<LabF> lab;
   std::vector<LinearRgb> light;

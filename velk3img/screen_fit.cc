@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "image_import.h"
+#include "screen_fit.h"
 
 #include <stb_image_resize.h>
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a picture to the screen, 320 x 240 (pictures are read in
-// image_decode.h, the colours are reduced in colour_reduction.h).
-#ifndef VELK3IMG_IMAGE_IMPORT_H_
-#define VELK3IMG_IMAGE_IMPORT_H_
+// image_decode.h, the colours are reduced in colour_reduction.h; the whole
+// import is picture_import.h and picture_conversion.h).
+#ifndef VELK3IMG_SCREEN_FIT_H_
+#define VELK3IMG_SCREEN_FIT_H_
 
 #include <cstdint>
 #include <optional>
@@ -25,4 +26,4 @@ std::vector<std::uint8_t> fit_to_screen(const Image& image, Fit fit);
 
 }  // namespace velk::img
 
-#endif  // VELK3IMG_IMAGE_IMPORT_H_
+#endif  // VELK3IMG_SCREEN_FIT_H_

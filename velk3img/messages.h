@@ -1,0 +1,395 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Everything velk3img says, in English and in Russian side by side: its
+// errors, its reports, its help and the words of CLI11's help and parse
+// errors it gives in Russian. Each text is a row of the table below, named
+// by its MessageId; {1}, {2} ... stand for its particulars (a file name, a
+// number, what a library or the system says, or a message of its own, said
+// in the same language), which message.h fills in.
+//
+// A message is added as an id and its row, in the same place of each. The
+// build refuses a row without both texts, a Russian text that is the
+// English one, a row out of its id's place, and two texts whose
+// placeholders differ (each text has {1} to {N}, every one of them).
+#ifndef VELK3IMG_MESSAGES_H_
+#define VELK3IMG_MESSAGES_H_
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace velk::img {
+
+enum class MessageId {
+  // Files and folders.
+  no_such_file,
+  no_such_file_for,
+  folder_not_file,
+  cannot_be_read,
+  cannot_be_written,
+  no_folder_for_it,
+  something_else_stands_there,
+  file_this_command_reads,
+  another_program_writes_there,
+  no_such_output_folder,
+  no_such_folder,
+  keys_not_written,
+  // Pictures from outside.
+  not_a_picture,
+  bmp_picture,
+  picture_too_large,
+  file_too_large,
+  data_damaged,
+  more_scans_than,
+  no_colour_table,
+  file_ends_too_early,
+  broken_bitstream,
+  feature_libwebp_lacks,
+  cannot_be_decoded,
+  unknown_gif_error,
+  gif_without_picture,
+  jpeg_needs_more_memory,
+  out_of_memory_for_webp,
+  out_of_memory,
+  libwebp_unusable,
+  // Picture files, chip images and palettes.
+  neither_picture_file_nor_firmware,
+  chip_image_length,
+  partner_length,
+  picture_file_length,
+  not_firmware,
+  board_has_only_picture_1,
+  board_has_pictures,
+  not_a_palette_file,
+  more_than_16_lines,
+  palette_line_count,
+  line_not_hexadecimal,
+  line_has_ignored_bits,
+  no_chip_pair,
+  no_picture_file,
+  // The command line: velk3img's own errors, then CLI11's.
+  show_needs_an_output,
+  pictures_do_not_fit,
+  colour_not_hexadecimal,
+  run_with_help,
+  subcommand_required,
+  option_required,
+  option_excludes,
+  argument_not_expected,
+  arguments_not_expected,
+  value_out_of_range,
+  value_missing,
+  not_convertible,
+  // Reports.
+  wrote_picture_files,
+  transparent_parts_black,
+  palette_groups_follow,
+  wrote_pictures_of_board,
+  press_a_key_to_close,
+  // The help: the program, its flags, its commands and their options.
+  program_description,
+  help_flag,
+  version_flag,
+  even_levels_option,
+  column_order_option,
+  output_folder_option,
+  import_command,
+  import_images,
+  import_number,
+  import_fit,
+  import_no_dither,
+  import_background,
+  show_command,
+  show_source,
+  show_number,
+  show_output,
+  show_terminal,
+  show_width,
+  show_palette,
+  extract_command,
+  extract_source,
+  keys_command,
+  keys_folder_option,
+  keys_output,
+  // The labels of CLI11's help, by their English names.
+  usage_label,
+  options_caps_label,
+  subcommand_caps_label,
+  subcommands_caps_label,
+  positionals_label,
+  subcommands_label,
+  required_label,
+  excludes_label,
+  options_label,
+  count  // not a message: how many there are
+};
+
+struct MessageText {
+  MessageId id;
+  std::string_view english, russian;
+};
+
+inline constexpr std::array kMessages = {
+    // Files and folders.
+    MessageText{MessageId::no_such_file, "no such file", "нет такого файла"},
+    MessageText{MessageId::no_such_file_for, "no such file, for {1}",
+                "нет такого файла, а он нужен для {1}"},
+    MessageText{MessageId::folder_not_file, "a folder, not a file", "это папка, а не файл"},
+    MessageText{MessageId::cannot_be_read, "cannot be read: {1}", "не читается: {1}"},
+    MessageText{MessageId::cannot_be_written, "cannot be written: {1}", "не записывается: {1}"},
+    MessageText{MessageId::no_folder_for_it, "there is no folder {1}", "нет папки {1}"},
+    MessageText{MessageId::something_else_stands_there, "something other than a file stands there",
+                "на его месте стоит не файл"},
+    MessageText{MessageId::file_this_command_reads, "it is a file this command reads",
+                "это файл, который команда читает"},
+    MessageText{MessageId::another_program_writes_there, "another program is writing in its folder",
+                "в его папке сейчас пишет другая программа"},
+    MessageText{MessageId::no_such_output_folder,
+                "no such folder (-o names a folder that is there)",
+                "нет такой папки (-o называет папку, которая есть)"},
+    MessageText{MessageId::no_such_folder, "no such folder", "нет такой папки"},
+    MessageText{MessageId::keys_not_written, "the keys cannot be written to standard output",
+                "клавиши не выводятся в стандартный вывод"},
+    // Pictures from outside.
+    MessageText{MessageId::not_a_picture, "not a picture velk3img reads (JPEG, PNG, GIF or WebP)",
+                "это не рисунок, который читает velk3img (JPEG, PNG, GIF или WebP)"},
+    MessageText{
+        MessageId::bmp_picture,
+        "a BMP picture: velk3img reads JPEG, PNG, GIF and WebP; save it as PNG first",
+        "рисунок BMP: velk3img читает JPEG, PNG, GIF и WebP; сначала сохраните его как PNG"},
+    MessageText{MessageId::picture_too_large,
+                "the picture says it is {1} x {2} pixels; velk3img takes at most {3} pixels a "
+                "side and {4} megapixels",
+                "рисунок объявляет размер {1} x {2} точек; velk3img берёт не больше {3} точек по "
+                "стороне и {4} мегапикселей"},
+    MessageText{MessageId::file_too_large,
+                "the file is {1} MiB; velk3img reads pictures of {2} MiB at most",
+                "файл занимает {1} МиБ; velk3img читает рисунки не больше {2} МиБ"},
+    MessageText{MessageId::data_damaged, "the {1} data is damaged: {2}",
+                "данные {1} повреждены: {2}"},
+    MessageText{MessageId::more_scans_than, "more than {1} scans", "больше {1} проходов"},
+    MessageText{MessageId::no_colour_table, "the picture has no colour table",
+                "у рисунка нет таблицы цветов"},
+    MessageText{MessageId::file_ends_too_early, "the file ends too early",
+                "файл кончается раньше времени"},
+    MessageText{MessageId::broken_bitstream, "a broken bitstream", "поток испорчен"},
+    MessageText{MessageId::feature_libwebp_lacks, "a feature libwebp does not support",
+                "в них то, чего libwebp не умеет"},
+    MessageText{MessageId::cannot_be_decoded, "it cannot be decoded", "их нельзя декодировать"},
+    MessageText{MessageId::unknown_gif_error, "unknown error", "неизвестная ошибка"},
+    MessageText{MessageId::gif_without_picture, "the GIF file holds no picture",
+                "в файле GIF нет рисунка"},
+    MessageText{MessageId::jpeg_needs_more_memory,
+                "the JPEG file needs more memory to decode than velk3img takes ({1} MiB)",
+                "для декодирования файла JPEG нужно больше памяти, чем берёт velk3img ({1} МиБ)"},
+    MessageText{MessageId::out_of_memory_for_webp, "out of memory decoding the WebP file",
+                "не хватает памяти для декодирования файла WebP"},
+    MessageText{MessageId::out_of_memory, "out of memory", "не хватает памяти"},
+    MessageText{MessageId::libwebp_unusable, "libwebp cannot be used", "libwebp не работает"},
+    // Picture files, chip images and palettes.
+    MessageText{MessageId::neither_picture_file_nor_firmware,
+                "{1} bytes, not a picture file ({2} bytes), nor a chip image or velk3.bin",
+                "{1} байтов: это не файл рисунка ({2} байтов), не прошивка и не velk3.bin"},
+    MessageText{MessageId::chip_image_length, "{1} bytes, a chip image of the {2} board has {3}",
+                "{1} байтов, а в прошивке платы {2} их {3}"},
+    MessageText{MessageId::partner_length, "{1} bytes, should be {2}",
+                "{1} байтов, а должно быть {2}"},
+    MessageText{MessageId::picture_file_length, "{1} bytes; a picture file is {2}",
+                "{1} байтов, а в файле рисунка их {2}"},
+    MessageText{MessageId::not_firmware,
+                "neither a chip image (G010DS1.bin, G512DS11.bin, ...) nor velk3.bin",
+                "это не прошивка (G010DS1.bin, G512DS11.bin, ...) и не velk3.bin"},
+    MessageText{MessageId::board_has_only_picture_1,
+                "picture {1}: the {2} board has only picture 1",
+                "рисунок {1}: на плате {2} есть только рисунок 1"},
+    MessageText{MessageId::board_has_pictures, "picture {1}: the {2} board has pictures 1 to {3}",
+                "рисунок {1}: на плате {2} рисунки с 1 по {3}"},
+    MessageText{MessageId::not_a_palette_file, "not a palette file: {1}", "не файл палитры: {1}"},
+    MessageText{MessageId::more_than_16_lines, "more than 16 lines", "больше 16 строк"},
+    MessageText{MessageId::palette_line_count, "it has {1} lines, not 16",
+                "строк в нём {1}, а не 16"},
+    MessageText{MessageId::line_not_hexadecimal,
+                "line {1} is not four small hexadecimal characters (0-9, a-f)",
+                "строка {1} — не четыре малых шестнадцатеричных знака (0-9, a-f)"},
+    MessageText{MessageId::line_has_ignored_bits,
+                "line {1}, {2}, has bits the console ignores: a palette word is 0 and three even "
+                "digits (0 2 4 6 8 a c e), blue, green, red",
+                "строка {1}, {2}, содержит биты, которых приставка не видит: слово палитры — это 0 "
+                "и три чётные цифры (0 2 4 6 8 a c e): синий, зелёный, красный"},
+    MessageText{MessageId::no_chip_pair,
+                "no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read",
+                "нет прошивок (G010DS1.bin или G512DS1.bin), которые читает velk3ris"},
+    MessageText{MessageId::no_picture_file,
+                "no picture file (ris1.bin to ris{1}.bin) for the {2} board",
+                "нет файлов рисунков (с ris1.bin по ris{1}.bin) для платы {2}"},
+    // The command line: velk3img's own errors, then CLI11's.
+    MessageText{MessageId::show_needs_an_output, "show needs either -o OUT.png or --terminal",
+                "show нужен либо -o OUT.png, либо --terminal"},
+    MessageText{MessageId::pictures_do_not_fit,
+                "{1} pictures from number {2} do not fit: the generator holds pictures 1 to 5",
+                "рисунков {1}, с номера {2} они не помещаются: в генераторе рисунки с 1 по 5"},
+    MessageText{MessageId::colour_not_hexadecimal,
+                "a colour is six hexadecimal digits, RRGGBB (000000 black, ffffff white): {1}",
+                "цвет — это шесть шестнадцатеричных цифр RRGGBB (000000 — чёрный, ffffff — "
+                "белый): {1}"},
+    MessageText{MessageId::run_with_help, "Run with --help for more information.",
+                "Подробнее: --help."},
+    MessageText{MessageId::subcommand_required, "A subcommand is required",
+                "Нужна команда: import, show, extract или keys"},
+    MessageText{MessageId::option_required, "{1} is required", "{1} обязателен"},
+    MessageText{MessageId::option_excludes, "{1} excludes {2}", "{1} нельзя вместе с {2}"},
+    MessageText{MessageId::argument_not_expected, "The following argument was not expected: {1}",
+                "Лишний аргумент: {1}"},
+    MessageText{MessageId::arguments_not_expected, "The following arguments were not expected: {1}",
+                "Лишние аргументы: {1}"},
+    MessageText{MessageId::value_out_of_range, "{1}: Value {2} not in range {3} to {4}",
+                "{1}: значение {2} не в пределах от {3} до {4}"},
+    MessageText{MessageId::value_missing, "{1}: 1 required {2} missing",
+                "{1}: не хватает значения ({2})"},
+    MessageText{MessageId::not_convertible, "Could not convert: {1} = {2}", "Не число: {1} = {2}"},
+    // Reports.
+    MessageText{MessageId::wrote_picture_files, "Wrote {1}, {2} and {3}.",
+                "Записаны {1}, {2} и {3}."},
+    MessageText{MessageId::transparent_parts_black,
+                "Its transparent parts show black (--background COLOUR chooses another).",
+                "Прозрачные части будут чёрными (другой цвет задаёт --background)."},
+    MessageText{MessageId::palette_groups_follow,
+                "The palette groups for the dialogue:", "Группы палитры для диалога:"},
+    MessageText{MessageId::wrote_pictures_of_board, "Wrote {1} picture(s) of the {2} board.",
+                "Записаны рисунки: {1}, с платы {2}."},
+    MessageText{MessageId::press_a_key_to_close, "Press any key to close this window.",
+                "Нажмите любую клавишу, чтобы закрыть окно."},
+    // The help: the program, its flags, its commands and their options.
+    MessageText{MessageId::program_description,
+                "velk3img: pictures into and out of the VELK-3 firmware, with previews",
+                "velk3img: рисунки в прошивку ВЕЛК-3 и из неё, с просмотром"},
+    MessageText{MessageId::help_flag, "Print this help message and exit",
+                "Вывести эту справку и выйти"},
+    MessageText{MessageId::version_flag, "Display program version information and exit",
+                "Вывести версию программы и выйти"},
+    MessageText{MessageId::even_levels_option,
+                "draw the console's levels as even steps (0, 36, 73 ... 255, as emulators do) "
+                "instead of as the console's video output measures (0, 52, 87, 116, 144, 172, "
+                "206, 255)",
+                "рисовать уровни приставки равными шагами (0, 36, 73 ... 255, как эмуляторы) "
+                "вместо измеренных на её видеовыходе (0, 52, 87, 116, 144, 172, 206, 255)"},
+    MessageText{MessageId::column_order_option, "tiles in columns of 30 (default: rows of 40)",
+                "плитки столбцами по 30 (по умолчанию: строками по 40)"},
+    MessageText{MessageId::output_folder_option,
+                "the folder to write into (default: the current one)",
+                "папка, куда писать (по умолчанию текущая)"},
+    MessageText{MessageId::import_command, "make risN.bin, risN.palette and risN.png",
+                "сделать risN.bin, risN.palette и risN.png"},
+    MessageText{MessageId::import_images, "JPEG, PNG, GIF or WebP pictures, one or more",
+                "рисунки JPEG, PNG, GIF или WebP, один или несколько"},
+    MessageText{MessageId::import_number,
+                "the number of the (first) picture, 1 to 5 (default 1); more pictures take the "
+                "numbers after it",
+                "номер (первого) рисунка, от 1 до 5 (по умолчанию 1); следующие рисунки получают "
+                "номера за ним"},
+    MessageText{MessageId::import_fit,
+                "fit: the whole picture, black bars (the default); fill: the screen filled, the "
+                "overhang cropped; stretch: the whole picture, distorted",
+                "fit: весь рисунок, с чёрными полосами (по умолчанию); fill: экран заполнен, "
+                "лишнее обрезано; stretch: весь рисунок, растянутый"},
+    MessageText{MessageId::import_no_dither, "no dithering (default: dithering)",
+                "без псевдосмешения (по умолчанию: с ним)"},
+    MessageText{MessageId::import_background,
+                "the colour that shows through transparent parts, RRGGBB (default 000000, black)",
+                "цвет, видный сквозь прозрачные части, RRGGBB (по умолчанию 000000, чёрный)"},
+    MessageText{MessageId::show_command, "draw a picture as the generator shows it",
+                "нарисовать рисунок так, как его покажет генератор"},
+    MessageText{MessageId::show_source, "risN.bin, a chip image of a pair, or velk3.bin",
+                "risN.bin, одна из двух прошивок или velk3.bin"},
+    MessageText{MessageId::show_number,
+                "the picture number in a chip pair or velk3.bin (default 1)",
+                "номер рисунка в прошивках или velk3.bin (по умолчанию 1)"},
+    MessageText{MessageId::show_output, "the PNG file to write", "файл PNG, который записать"},
+    MessageText{MessageId::show_terminal, "draw it in the terminal instead",
+                "нарисовать его в терминале"},
+    MessageText{MessageId::show_width,
+                "terminal columns to use (default: the terminal's width, 80 when it does not say, "
+                "at most 320)",
+                "сколько столбцов терминала занять (по умолчанию: ширина терминала, 80, если он "
+                "её не сообщает; не больше 320)"},
+    MessageText{MessageId::show_palette,
+                "the palette file of a picture file (default: risN.palette beside it)",
+                "файл палитры для файла рисунка (по умолчанию: risN.palette рядом)"},
+    MessageText{MessageId::extract_command, "write every picture and palette",
+                "записать все рисунки и палитры"},
+    MessageText{MessageId::extract_source, "a chip image of a pair, or velk3.bin",
+                "одна из двух прошивок или velk3.bin"},
+    MessageText{MessageId::keys_command,
+                "the keys of a folder's pictures to pipe into velk3ris (answer and palettes)",
+                "клавиши для velk3ris по рисункам папки (ответ и палитры)"},
+    MessageText{MessageId::keys_folder_option,
+                "the folder with the chip pair and risN.bin, risN.palette (default: the current "
+                "one)",
+                "папка с прошивками и risN.bin, risN.palette (по умолчанию текущая)"},
+    MessageText{MessageId::keys_output, "the file to write (default: standard output)",
+                "файл, который записать (по умолчанию: стандартный вывод)"},
+    // The labels of CLI11's help, by their English names.
+    MessageText{MessageId::usage_label, "Usage", "Запуск"},
+    MessageText{MessageId::options_caps_label, "OPTIONS", "КЛЮЧИ"},
+    MessageText{MessageId::subcommand_caps_label, "SUBCOMMAND", "КОМАНДА"},
+    MessageText{MessageId::subcommands_caps_label, "SUBCOMMANDS", "КОМАНДЫ"},
+    MessageText{MessageId::positionals_label, "Positionals", "Аргументы"},
+    MessageText{MessageId::subcommands_label, "Subcommands", "Команды"},
+    MessageText{MessageId::required_label, "REQUIRED", "ОБЯЗАТЕЛЕН"},
+    MessageText{MessageId::excludes_label, "Excludes", "Нельзя вместе с"},
+    MessageText{MessageId::options_label, "Options", "Ключи"},
+};
+
+// The placeholders of a text: how many ({1} to {N}, each of them there), or
+// -1 when they are not so (a gap, a number beyond 9, a brace of no
+// placeholder).
+constexpr int placeholder_count(std::string_view text) {
+  unsigned seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '}') return -1;
+    if (text[i] != '{') continue;
+    if (i + 2 >= text.size() || text[i + 1] < '1' || text[i + 1] > '9' || text[i + 2] != '}')
+      return -1;
+    seen |= 1u << (text[i + 1] - '1');
+    i += 2;
+  }
+  int count = 0;
+  while ((seen & (1u << count)) != 0) ++count;
+  return seen == (1u << count) - 1 ? count : -1;
+}
+
+// The first row that is not as it must be, or -1.
+constexpr int first_faulty_row() {
+  for (std::size_t i = 0; i < kMessages.size(); ++i) {
+    const MessageText& row = kMessages[i];
+    const int placeholders = placeholder_count(row.english);
+    if (static_cast<std::size_t>(row.id) != i || row.english.empty() || row.russian.empty() ||
+        row.english == row.russian || placeholders < 0 ||
+        placeholder_count(row.russian) != placeholders) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+static_assert(kMessages.size() == static_cast<std::size_t>(MessageId::count),
+              "every MessageId has its row in kMessages");
+// The build stops here naming the faulty row, counted from 0.
+template <int faulty_row>
+constexpr bool rows_checked() {
+  static_assert(faulty_row == -1,
+                "a row of kMessages lacks a text, is out of place or has placeholders unlike its "
+                "other text's");
+  return true;
+}
+static_assert(rows_checked<first_faulty_row()>());
+
+constexpr const MessageText& text_of(MessageId id) {
+  return kMessages[static_cast<std::size_t>(id)];
+}
+
+// How many particulars the message takes.
+constexpr int particulars_of(MessageId id) { return placeholder_count(text_of(id).english); }
+
+}  // namespace velk::img
+
+#endif  // VELK3IMG_MESSAGES_H_
