@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image_decode.h"
+#include "image.h"
 
 namespace velk::img {
 

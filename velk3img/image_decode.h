@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image.h"
 #include "message.h"
 
 namespace velk::img {
@@ -23,20 +24,6 @@ namespace velk::img {
 inline constexpr int max_picture_side = 30000;
 inline constexpr std::int64_t max_picture_pixels = 100'000'000;
 inline constexpr std::uintmax_t max_picture_file_bytes = 256u << 20;
-
-// RGBA, 8 bits a channel, not premultiplied, rows from the top.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-// How far a picture may be shrunk while it is decoded: to no less than
-// width x height in both directions (`both`, for a picture that is to fill
-// that size), or in at least one of them (for one that is to fit inside it).
-struct ShrinkLimit {
-  int width = 1, height = 1;
-  bool both = true;
-};
 
 // The picture held in `bytes`, upright and in sRGB, at least as large as
 // `limit` allows (or as it is); nullopt with *error saying what is wrong.

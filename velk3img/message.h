@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "language.h"
 #include "messages.h"
-#include "user_language.h"
 
 namespace velk::img {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "firmware/picture_format.h"
-#include "image_decode.h"
+#include "image.h"
 
 namespace velk::img {
 

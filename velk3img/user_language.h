@@ -6,9 +6,9 @@
 #ifndef VELK3IMG_USER_LANGUAGE_H_
 #define VELK3IMG_USER_LANGUAGE_H_
 
-namespace velk::img {
+#include "language.h"
 
-enum class Language { english, russian };
+namespace velk::img {
 
 // The language of the locale variables' values (null when unset).
 Language language_of_locale(const char* lc_all, const char* lc_messages, const char* lang);
