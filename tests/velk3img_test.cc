@@ -383,6 +383,40 @@ TEST(Reports, InTheUsersLanguage) {
   }
 }
 
+// Standard output on a full disk: what a command prints is part of its
+// work, so each of them ends with status 1 and says why, in the user's
+// language, rather than 0 with nothing printed. (/dev/full: Linux only.)
+TEST(StandardOutput, OnAFullDiskTheCommandFails) {
+  ScratchFolder folder;
+  folder.write("clear.png", clear_png());
+  folder.write("G512DS1.bin", chip_image(53788, 1));
+  folder.write("G512DS2.bin", chip_image(53788, 2));
+  ASSERT_EQ(velk3img(folder, {"import", "clear.png"}).status, 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string said;
+  } cases[] = {
+      {{"show", "ris1.bin", "--terminal"},
+       {},
+       "what it printed cannot be written to standard output"},
+      {{"import", "clear.png", "-n", "2"},
+       {},
+       "what it printed cannot be written to standard output"},
+      {{"extract", "G512DS1.bin"}, kRussian, "напечатанное не выводится в стандартный вывод"},
+      {{"--help"}, kRussian, "напечатанное не выводится в стандартный вывод"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+    for (const std::string& part : velk3img_command(VELK3IMG_PATH, c.arguments)) {
+      command.push_back(part);
+    }
+    const RunResult r = run_command(command, folder.path(), {.environment = c.environment}, false);
+    EXPECT_EQ(r.status, 1) << c.arguments.front();
+    EXPECT_EQ(r.error_output, "velk3img: " + c.said + "\n") << c.arguments.front();
+  }
+}
+
 // On a terminal, --terminal draws as wide as the terminal, unless --width
 // says otherwise; into a pipe (no terminal) it draws 80 columns.
 TEST(Show, TerminalAsWideAsTheTerminal) {

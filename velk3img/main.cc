@@ -366,6 +366,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     status = say.fail_as_said(e.what());
   }
+  // What the command printed (a picture on the terminal, a report, the
+  // help) must have reached its place: a full disk or a closed pipe behind
+  // standard output is a failure, not a success.
+  std::cout.flush();
+  if (!std::cout && status == 0) status = say.fail(message<output_not_written>());
 #if defined(_WIN32)
   // Started by a double-click, the window stays until the user has read it.
   std::cout.flush();

@@ -33,6 +33,7 @@ enum class MessageId {
   no_such_output_folder,
   no_such_folder,
   keys_not_written,
+  output_not_written,
   // Pictures from outside.
   not_a_picture,
   bmp_picture,
@@ -149,6 +150,9 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::no_such_folder, "no such folder", "нет такой папки"},
     MessageText{MessageId::keys_not_written, "the keys cannot be written to standard output",
                 "клавиши не выводятся в стандартный вывод"},
+    MessageText{MessageId::output_not_written,
+                "what it printed cannot be written to standard output",
+                "напечатанное не выводится в стандартный вывод"},
     // Pictures from outside.
     MessageText{MessageId::not_a_picture, "not a picture velk3img reads (JPEG, PNG, GIF or WebP)",
                 "это не рисунок, который читает velk3img (JPEG, PNG, GIF или WebP)"},
