@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/board.h"
@@ -211,27 +214,38 @@ std::filesystem::path console_driver() {
          "console_driver.exe";
 }
 
-// Runs velk3ris.exe in `folder` under the console driver with `script`.
-DriverRun run_on_console(const std::filesystem::path& folder, const std::string& script) {
+// One run of velk3ris.exe in `folder` under the console driver with
+// `script`. The driver is lost when Wine ends it without its report (its own
+// failures always write one, with exit status 2): `lost` then says what the
+// terminal showed, and the run tells nothing of the program.
+struct DriverAttempt {
+  DriverRun run;
+  std::optional<std::string> lost;
+};
+
+DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std::string& script) {
   const ScratchFolder io;
   io.write("script", script);
   const std::filesystem::path driver = console_driver();
+  DriverAttempt attempt;
   if (!std::filesystem::exists(driver)) {
-    ADD_FAILURE() << "the console driver is missing: " << driver << " (scripts/build-windows.sh)";
-    return {};
+    attempt.lost =
+        "the console driver is missing: " + driver.string() + " (scripts/build-windows.sh)";
+    return attempt;
   }
   std::vector<std::string> command = program_command();
   command.insert(command.end() - 1,
                  {driver.string(), (io / "script").string(), (io / "report").string()});
   PtySession pty(folder, wine_setting(), command);
-  DriverRun run;
   const int status = pty.wait_exit(90000);
+  DriverRun& run = attempt.run;
   run.terminal = pty.output();
-  EXPECT_EQ(status, 0) << "the driver failed; terminal:\n" << run.terminal;
   if (!io.exists("report")) {
-    ADD_FAILURE() << "the driver wrote no report";
-    return run;
+    attempt.lost = "the driver wrote no report, exit status " + std::to_string(status) +
+                   "; terminal:\n" + run.terminal;
+    return attempt;
   }
+  EXPECT_EQ(status, 0) << "the driver failed; terminal:\n" << run.terminal;
   std::istringstream report(io.read("report"));
   for (std::string line; std::getline(report, line);) {
     const std::size_t eq = line.find('=');
@@ -245,7 +259,14 @@ DriverRun run_on_console(const std::filesystem::path& folder, const std::string&
   EXPECT_EQ(run.values.count("error"), 0U)
       << run.values["error"]
       << "; Windows error of the last start: " << run.values["start-failure"];
-  return run;
+  return attempt;
+}
+
+// Runs velk3ris.exe in `folder` under the console driver with `script`.
+DriverRun run_on_console(const std::filesystem::path& folder, const std::string& script) {
+  DriverAttempt attempt = attempt_on_console(folder, script);
+  if (attempt.lost) ADD_FAILURE() << *attempt.lost;
+  return std::move(attempt.run);
 }
 
 // The script's start: the console as an earlier program left it.
@@ -360,16 +381,29 @@ TEST(WindowsConsole, CtrlCSweptOverTheEndLeavesAllNewOutputsOrNone) {
   }
   const char* runs_text = std::getenv("VELK_WINE_STOP_RUNS");
   const int runs = runs_text != nullptr ? std::atoi(runs_text) : 200;
-  int all = 0, none = 0;
+  int all = 0, none = 0, lost = 0;
   for (int i = 0; i < runs; ++i) {
-    Board board(kAt29c512, {1});
-    prepared(board);
-    const auto before = board.folder().snapshot();
     const unsigned delay =
         (end_ms + 20) * 5 / 4 * static_cast<unsigned>(i) / static_cast<unsigned>(runs);
-    const DriverRun run = run_on_console(board.folder().path(),
-                                         keys + "sleep " + std::to_string(delay) + "\nctrl-c\n");
-    auto after = board.folder().snapshot();
+    const std::string script = keys + "sleep " + std::to_string(delay) + "\nctrl-c\n";
+    // Over hundreds of runs Wine now and then loses the driver itself (no
+    // report, nothing known of the program): such a run is made again in a
+    // fresh folder, a few times at most, and each loss is said.
+    std::optional<Board> board;
+    std::map<std::string, std::string> before;
+    DriverAttempt attempt;
+    for (int tries = 0; tries < 3; ++tries) {
+      board.emplace(kAt29c512, std::set<int>{1});
+      prepared(*board);
+      before = board->folder().snapshot();
+      attempt = attempt_on_console(board->folder().path(), script);
+      if (!attempt.lost) break;
+      ++lost;
+      std::cerr << "delay " << delay << ": " << *attempt.lost << "\n";
+    }
+    ASSERT_FALSE(attempt.lost) << "delay " << delay << ": lost three times";
+    const DriverRun& run = attempt.run;
+    auto after = board->folder().snapshot();
     for (const auto& [name, entry] : after) {
       EXPECT_FALSE(name.starts_with(".velk3ris")) << name << " left, delay " << delay;
     }
@@ -379,13 +413,14 @@ TEST(WindowsConsole, CtrlCSweptOverTheEndLeavesAllNewOutputsOrNone) {
       continue;
     }
     ++all;
-    const auto [ds1, ds2] = board.expected_new_images({{1, Palette{}}});
+    const auto [ds1, ds2] = board->expected_new_images({{1, Palette{}}});
     EXPECT_EQ(after["G512DS11.bin"], "file:" + ds1) << "a mixed set, delay " << delay;
     EXPECT_EQ(after["G512DS22.bin"], "file:" + ds2) << "a mixed set, delay " << delay;
     EXPECT_EQ(after["velk3.bin"], "file:" + interleave(ds2, ds1)) << "a mixed set, delay " << delay;
   }
   RecordProperty("runs_with_all_outputs", all);
   RecordProperty("runs_with_none", none);
+  RecordProperty("runs_lost_and_made_again", lost);
   // The sweep reached both sides of the end, or it proved nothing.
   EXPECT_GT(all, 0);
   EXPECT_GT(none, 0);
