@@ -89,4 +89,21 @@ std::string summary(const SlotPositions& layout, int j) {
          " байтов для эмулятора.\n" + kFinalLine;
 }
 
+std::string snapshot_differences(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+  std::string text;
+  for (const auto& [name, entry] : before) {
+    const auto found = after.find(name);
+    if (found == after.end()) {
+      text += "removed " + name + "\n";
+    } else if (found->second != entry) {
+      text += "changed " + name + "\n";
+    }
+  }
+  for (const auto& [name, entry] : after) {
+    if (before.count(name) == 0) text += "added " + name + "\n";
+  }
+  return text;
+}
+
 }  // namespace velk::test

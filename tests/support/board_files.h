@@ -68,6 +68,11 @@ std::string group_line(int x, const std::string& typed, std::uint16_t word);
 std::string full_dialogue(int n, const Palette& palette);
 std::string summary(const SlotPositions& layout, int j);
 
+// What differs between two snapshots, entry by entry ("added NAME",
+// "removed NAME", "changed NAME"), one a line; empty when they are equal.
+std::string snapshot_differences(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after);
+
 }  // namespace velk::test
 
 #endif  // VELK_TESTS_SUPPORT_BOARD_FILES_H_

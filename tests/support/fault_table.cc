@@ -683,24 +683,6 @@ long length_in(const std::map<std::string, std::string>& snapshot, const std::st
   return static_cast<long>(found->second.size() - 5);
 }
 
-// What differs between two snapshots, entry by entry, one a line.
-std::string differences(const std::map<std::string, std::string>& before,
-                        const std::map<std::string, std::string>& after) {
-  std::string text;
-  for (const auto& [name, entry] : before) {
-    const auto found = after.find(name);
-    if (found == after.end()) {
-      text += "removed " + name + "\n";
-    } else if (found->second != entry) {
-      text += "changed " + name + "\n";
-    }
-  }
-  for (const auto& [name, entry] : after) {
-    if (before.count(name) == 0) text += "added " + name + "\n";
-  }
-  return text;
-}
-
 }  // namespace
 
 std::vector<FaultCase> every_fault() { return every_kind_of(kCases); }
@@ -736,7 +718,7 @@ void expect_ended_as(const FaultCase& c, const std::string& output, int status,
     after.erase(c.file);  // what the fault itself put there
   }
   if (c.status != 0) {
-    EXPECT_EQ(differences(before, after), "") << "a stopped run changed the folder";
+    EXPECT_EQ(snapshot_differences(before, after), "") << "a stopped run changed the folder";
     EXPECT_EQ(output.find("Создан файл"), std::string::npos) << "a failed run reported success";
     return;
   }
@@ -749,7 +731,7 @@ void expect_ended_as(const FaultCase& c, const std::string& output, int status,
     after.erase(name);
     before.erase(name);
   }
-  EXPECT_EQ(differences(before, after), "") << "a finished run left more than its outputs";
+  EXPECT_EQ(snapshot_differences(before, after), "") << "a finished run left more than its outputs";
 }
 
 }  // namespace velk::test

@@ -83,23 +83,6 @@ std::map<std::string, std::string> ScratchFolder::snapshot() const {
   return result;
 }
 
-std::string snapshot_differences(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after) {
-  std::string text;
-  for (const auto& [name, entry] : before) {
-    const auto found = after.find(name);
-    if (found == after.end()) {
-      text += "removed " + name + "\n";
-    } else if (found->second != entry) {
-      text += "changed " + name + "\n";
-    }
-  }
-  for (const auto& [name, entry] : after) {
-    if (before.count(name) == 0) text += "added " + name + "\n";
-  }
-  return text;
-}
-
 namespace {
 
 bool is_locale_variable(const char* entry) {

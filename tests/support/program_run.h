@@ -120,11 +120,6 @@ Bytes from_cp866(const Bytes& cp866);
 // output back to UTF-8, so that the same expectations hold.
 bool program_speaks_cp866();
 
-// What differs between two snapshots, entry by entry ("added NAME",
-// "removed NAME", "changed NAME"), one a line; empty when they are equal.
-std::string snapshot_differences(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after);
-
 // The emulator image of a chip pair: DS2 byte, then DS1 byte, per pair.
 Bytes interleave(const Bytes& ds2, const Bytes& ds1);
 
