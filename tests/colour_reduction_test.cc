@@ -16,22 +16,13 @@
 #include <vector>
 
 #include "colour_space.h"
+#include "support/painted_screen.h"
 
 namespace velk::img {
 namespace {
 
-using Painter = std::function<Rgb(int x, int y)>;
-
-std::vector<std::uint8_t> screen_of(const Painter& paint) {
-  std::vector<std::uint8_t> rgba;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const Rgb c = paint(x, y);
-      rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-    }
-  }
-  return rgba;
-}
+using test::Painter;
+using test::screen_of;
 
 Rgb shown_at(const Converted& c, int x, int y) {
   return word_to_rgb(c.palette[c.indices[element_index(x, y)]], Levels::measured);

@@ -13,6 +13,7 @@
 
 #include "reduction/grid_colours.h"
 #include "reduction/screen.h"
+#include "support/painted_screen.h"
 
 namespace velk::img::reduction {
 namespace {
@@ -47,18 +48,8 @@ TEST(WordOnGrid, TakesColoursWithinTwoOfALevelInEitherLevels) {
   }
 }
 
-using Painter = std::function<Rgb(int x, int y)>;
-
-std::vector<std::uint8_t> screen_of(const Painter& paint) {
-  std::vector<std::uint8_t> rgba;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const Rgb c = paint(x, y);
-      rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-    }
-  }
-  return rgba;
-}
+using test::Painter;
+using test::screen_of;
 
 // Console colour k of 17, in measured levels.
 Rgb console_colour(int k) {
