@@ -28,7 +28,7 @@ files=(name_case)
 text=(code_page run_texts)
 engine=(box_shrink colour_difference colour_reduction colour_space md_colour message palette_file
   palette_mixes
-  picture_conversion preview screen_fit
+  picture_conversion picture_crop preview screen_fit
   reduction/candidates reduction/chosen_palette reduction/dithering reduction/grid_colours
   reduction/histogram reduction/mend reduction/nearest reduction/palette_search reduction/screen
   reduction/seen_colours reduction/trial_judge)

@@ -39,6 +39,7 @@ int ceil_div(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 int largest_shrink(int width, int height, ShrinkLimit limit) {
+  if (limit.crop) width = limit.crop->width, height = limit.crop->height;
   const double across = static_cast<double>(width) / limit.width;
   const double down = static_cast<double>(height) / limit.height;
   const double factor = limit.both ? std::min(across, down) : std::max(across, down);
@@ -98,14 +99,20 @@ Image BoxShrink::finish() {
   return std::move(out_);
 }
 
-Image shrunk(const Image& image, ShrinkLimit limit) {
+Image shrunk(Image image, ShrinkLimit limit) {
+  // A crop in the upright picture's pixels is image.shrink times larger
+  // than in the image's own; so is the limit it must meet.
+  if (limit.crop) limit.width *= image.shrink, limit.height *= image.shrink;
   const int factor = largest_shrink(image.width, image.height, limit);
   if (factor == 1) return image;
   BoxShrink box(image.width, image.height, factor);
   for (int y = 0; y < image.height; ++y) {
     box.add_row(&image.rgba[static_cast<std::size_t>(y) * image.width * 4]);
   }
-  return box.finish();
+  Image out = box.finish();
+  out.shrink = image.shrink * factor;
+  out.origin_x = image.origin_x, out.origin_y = image.origin_y;
+  return out;
 }
 
 }  // namespace velk::img

@@ -15,7 +15,8 @@
 namespace velk::img {
 
 // The largest whole factor (at least 1) by which an upright picture of
-// width x height may be shrunk in both directions and still meet `limit`.
+// width x height may be shrunk in both directions and still meet `limit`:
+// the picture's size, or its crop's, that stays at least limit's.
 int largest_shrink(int width, int height, ShrinkLimit limit);
 
 class BoxShrink {
@@ -34,8 +35,10 @@ class BoxShrink {
   std::vector<std::uint64_t> sums_;  // per output pixel: premultiplied linear R, G, B, and alpha
 };
 
-// A whole picture shrunk so, as far as `limit` allows.
-Image shrunk(const Image& image, ShrinkLimit limit);
+// A picture shrunk so, as far as `limit` allows (a crop of the limit is in
+// the pixels of the upright picture the image stands for, see Image); its
+// shrink and origin say where its pixels stand then.
+Image shrunk(Image image, ShrinkLimit limit);
 
 }  // namespace velk::img
 

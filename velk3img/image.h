@@ -5,22 +5,42 @@
 #define VELK3IMG_IMAGE_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velk::img {
 
 // RGBA, 8 bits a channel, not premultiplied, rows from the top.
+//
+// A picture shrunk while it was decoded says where its pixels stand on the
+// upright picture of the file: pixel (i, j) stands for the shrink x shrink
+// pixels from (origin_x + i * shrink, origin_y + j * shrink), less where
+// they reach past the picture's edges. The origin is 0, or up to shrink - 1
+// before it where the picture was turned or mirrored upright after it was
+// shrunk: the stored picture's smaller blocks at its right or bottom edge
+// then stand at the left or top.
 struct Image {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
+  int shrink = 1;
+  int origin_x = 0, origin_y = 0;
+};
+
+// A part of the upright picture, in its pixels: its top-left corner x, y
+// and its size; it may reach past the picture's edges.
+struct Crop {
+  int x = 0, y = 0, width = 1, height = 1;
 };
 
 // How far a picture may be shrunk while it is decoded: to no less than
 // width x height in both directions (`both`, for a picture that is to fill
 // that size), or in at least one of them (for one that is to fit inside it).
+// With a crop, that part of the picture is what must stay so large: the
+// whole picture is shrunk by the factor the part may be.
 struct ShrinkLimit {
   int width = 1, height = 1;
   bool both = true;
+  std::optional<Crop> crop = std::nullopt;
 };
 
 }  // namespace velk::img

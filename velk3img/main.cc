@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "colour_reduction.h"
 #include "command_line_errors.h"
@@ -31,6 +33,7 @@
 #include "message.h"
 #include "output_files.h"
 #include "palette_file.h"
+#include "picture_crop.h"
 #include "picture_import.h"
 #include "preview.h"
 #include "screen_fit.h"
@@ -82,7 +85,8 @@ bool folder_exists(const std::string& folder, std::optional<Message>* error) {
 }
 
 int run_import(const Speaker& say, const std::vector<std::string>& images, int first,
-               const ImportSettings& settings, bool background_given, const std::string& folder) {
+               const ImportSettings& settings, const std::optional<Crop>& crop,
+               bool background_given, const std::string& folder) {
   std::optional<Message> error;
   if (!folder_exists(folder, &error)) return say.fail(*error);
   // Every picture is imported before any file is written, and all the files
@@ -94,7 +98,7 @@ int run_import(const Speaker& say, const std::vector<std::string>& images, int f
     const int n = first + static_cast<int>(i);
     const auto bytes = read_picture_file(path, &error);
     if (!bytes) return say.fail(about(path, *error));
-    const auto imported = import_picture(*bytes, settings, &error);
+    const auto imported = import_picture(*bytes, settings, crop, &error);
     if (!imported) return say.fail(about(path, *error));
     const std::string bin = ris_file_name(n, ".bin"), palette_file = ris_file_name(n, ".palette"),
                       png = ris_file_name(n, ".png");
@@ -227,6 +231,43 @@ bool parse_colour(const std::string& text, Rgb* colour, std::optional<Message>* 
   return true;
 }
 
+// A whole number, with a minus sign or none; one beyond a crop's reach
+// comes out just beyond it.
+std::optional<int> whole_number(std::string_view word) {
+  const bool negative = !word.empty() && word[0] == '-';
+  if (negative) word.remove_prefix(1);
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const long long value =
+      std::accumulate(word.begin(), word.end(), 0LL, [](long long sum, char digit) {
+        return std::min(sum * 10 + (digit - '0'), crop_reach + 1LL);
+      });
+  return static_cast<int>(negative ? -value : value);
+}
+
+// A crop as four whole numbers separated by commas, X,Y,W,H; false with
+// *error when `text` is none or the crop is out of bounds.
+bool parse_crop(const std::string& text, Crop* crop, std::optional<Message>* error) {
+  std::vector<std::optional<int>> numbers;
+  for (std::string_view rest = text;;) {
+    const std::size_t comma = rest.find(',');
+    numbers.push_back(whole_number(rest.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (numbers.size() != 4 || !std::ranges::all_of(numbers, [](auto n) { return n.has_value(); })) {
+    *error = message<crop_not_four_numbers>(text);
+    return false;
+  }
+  *crop = {*numbers[0], *numbers[1], *numbers[2], *numbers[3]};
+  if (!crop_in_bounds(*crop)) {
+    *error = message<crop_out_of_bounds>(crop_reach, crop_reach, text);
+    return false;
+  }
+  return true;
+}
+
 // The labels of CLI11's help, texts without particulars.
 constexpr MessageId kHelpLabels[] = {
     usage_label,       options_caps_label, subcommand_caps_label, subcommands_caps_label,
@@ -255,7 +296,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   std::optional<Message> fault;
 
   std::vector<std::string> images;
-  std::string source, output, folder = ".", palette_path, background = "000000";
+  std::string source, output, folder = ".", palette_path, background = "000000", crop_text;
   int n = 1, columns = 0;
   Fit fit = Fit::fit;
   bool no_dither = false, columns_order = false, terminal = false, even_levels = false;
@@ -273,6 +314,8 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   auto* background_option =
       import->add_option("--background", background, say.text<import_background>())
           ->type_name("RRGGBB");
+  auto* crop_option =
+      import->add_option("--crop", crop_text, say.text<import_crop>())->type_name("X,Y,W,H");
   import->add_flag("--even-levels", even_levels, even_help);
   import->add_flag("--column-order", columns_order, column_help);
   import->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
@@ -339,7 +382,14 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   settings.reduction = {!no_dither, levels};
   settings.order = order;
   if (import->parsed()) {
-    return run_import(say, images, n, settings, background_option->count() > 0, folder);
+    std::optional<Crop> crop;
+    if (crop_option->count() > 0) {
+      std::optional<Message> crop_error;
+      if (!parse_crop(crop_text, &crop.emplace(), &crop_error)) {
+        return say.usage(about("--crop", *crop_error));
+      }
+    }
+    return run_import(say, images, n, settings, crop, background_option->count() > 0, folder);
   }
   if (show->parsed()) {
     return run_show(say, source, n, output, terminal, columns, palette_path, order, levels);

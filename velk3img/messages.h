@@ -99,6 +99,10 @@ enum class MessageId {
   import_fit,
   import_no_dither,
   import_background,
+  // The crop of import (--crop): its help and its refusals.
+  import_crop,
+  crop_not_four_numbers,
+  crop_out_of_bounds,
   show_command,
   show_source,
   show_number,
@@ -300,6 +304,23 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::import_background,
                 "the colour that shows through transparent parts, RRGGBB (default 000000, black)",
                 "цвет, видный сквозь прозрачные части, RRGGBB (по умолчанию 000000, чёрный)"},
+    // The crop of import (--crop): its help and its refusals.
+    MessageText{MessageId::import_crop,
+                "the part of the picture to use, X,Y,W,H: its top-left corner and its size in "
+                "pixels of the picture as it is seen (turned upright); it may reach past the "
+                "edges, where the --background colour shows (default: the whole picture)",
+                "какую часть рисунка взять, X,Y,W,H: левый верхний угол и размер в точках "
+                "рисунка, повёрнутого, как велит EXIF; часть может выходить за края, там будет "
+                "цвет --background (по умолчанию весь рисунок)"},
+    MessageText{MessageId::crop_not_four_numbers,
+                "a crop is four whole numbers separated by commas, X,Y,W,H (such as "
+                "100,50,640,480): {1}",
+                "часть рисунка задают четыре целых числа через запятую, X,Y,W,H (например, "
+                "100,50,640,480): {1}"},
+    MessageText{MessageId::crop_out_of_bounds,
+                "the width and height W,H are 1 to {1} pixels and the corner X,Y lies within "
+                "±{2}: {3}",
+                "ширина и высота W,H — от 1 до {1} точек, угол X,Y — в пределах ±{2}: {3}"},
     MessageText{MessageId::show_command, "draw a picture as the generator shows it",
                 "нарисовать рисунок так, как его покажет генератор"},
     MessageText{MessageId::show_source, "risN.bin, a chip image of a pair, or velk3.bin",

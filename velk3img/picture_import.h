@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "image.h"
 #include "message.h"
 #include "picture_conversion.h"
 
@@ -17,6 +18,14 @@ namespace velk::img {
 // are no picture velk3img reads.
 std::optional<ImportedPicture> import_picture(std::string_view file_bytes,
                                               const ImportSettings& settings,
+                                              std::optional<Message>* error);
+
+// The same of the part of the picture that `crop` frames (picture_crop.h,
+// within its bounds), the background showing where it reaches past the
+// picture's edges; the whole picture without one.
+std::optional<ImportedPicture> import_picture(std::string_view file_bytes,
+                                              const ImportSettings& settings,
+                                              const std::optional<Crop>& crop,
                                               std::optional<Message>* error);
 
 }  // namespace velk::img

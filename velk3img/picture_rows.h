@@ -37,18 +37,22 @@ int largest_shrink(const StoredPicture& stored, ShrinkLimit limit);
 // Takes rows of `width` pixels in the stored picture's layout, `height` of
 // them from the top, and keeps them in sRGB, shrunk `factor` times (a block
 // of factor x factor pixels, smaller at the right and bottom edges, becomes
-// one).
+// one). Rows smaller than the stored picture come from a decoder that
+// shrinks by itself (libjpeg, libwebp): by the whole factor that makes the
+// stored size that small.
 class RowCollector {
  public:
   RowCollector(const StoredPicture& stored, int width, int height, int factor);
   void add_row(const std::uint8_t* pixels);
-  // The picture, upright. Rows that never came stay transparent black.
+  // The picture, upright, with its shrink and origin (see Image). Rows
+  // that never came stay transparent black.
   Image finish();
 
  private:
   StoredPicture stored_;
   ColourConversion conversion_;
   int width_;
+  int shrink_;  // the decoder's own factor times `factor`
   BoxShrink box_;
   std::vector<std::uint8_t> converted_;
 };
