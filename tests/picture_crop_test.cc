@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Zoomed out: a picture smaller than the screen shrinks, as the
         // part it sits in must.
         ShrinkCase{"PictureZoomedOut", 200, 150, false, Crop{-540, -405, 1280, 960}, 4},
-        ShrinkCase{"SmallPictureAlone", 200, 150, false, std::nullopt, 1}),
+        ShrinkCase{"SmallPictureAlone", 200, 150, false, std::nullopt, 1},
+        // A small part of a very large picture: the whole is still decoded
+        // to no more than 2^24 pixels (4096 x 4096 stays whole, one pixel
+        // more in each direction does not; 10000 x 10000 needs 3).
+        ShrinkCase{"LargestUnshrunk", 4096, 4096, true, Crop{0, 0, 320, 240}, 1},
+        ShrinkCase{"JustOverTheMemory", 4097, 4097, true, Crop{0, 0, 320, 240}, 2},
+        ShrinkCase{"HundredMegapixels", 10000, 10000, true, Crop{5000, 5000, 320, 240}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture of its pixels' coordinates: red the column, green the row.

@@ -39,11 +39,18 @@ int ceil_div(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 int largest_shrink(int width, int height, ShrinkLimit limit) {
-  if (limit.crop) width = limit.crop->width, height = limit.crop->height;
-  const double across = static_cast<double>(width) / limit.width;
-  const double down = static_cast<double>(height) / limit.height;
+  const int part_width = limit.crop ? limit.crop->width : width;
+  const int part_height = limit.crop ? limit.crop->height : height;
+  const double across = static_cast<double>(part_width) / limit.width;
+  const double down = static_cast<double>(part_height) / limit.height;
   const double factor = limit.both ? std::min(across, down) : std::max(across, down);
-  return std::max(1, static_cast<int>(std::floor(factor)));
+  // A small part of a large picture would have the whole picture decoded
+  // almost unshrunk; the memory that takes stays bounded, and the part then
+  // comes out a little softer than the screen could show it.
+  const double pixels = static_cast<double>(width) * height;
+  const int for_memory = static_cast<int>(
+      std::ceil(std::sqrt(pixels / static_cast<double>(max_shrunk_pixels)) - 1e-9));
+  return std::max({1, static_cast<int>(std::floor(factor)), for_memory});
 }
 
 BoxShrink::BoxShrink(int width, int height, int factor) : width_(width), factor_(factor) {

@@ -37,6 +37,10 @@ struct Crop {
 // that size), or in at least one of them (for one that is to fit inside it).
 // With a crop, that part of the picture is what must stay so large: the
 // whole picture is shrunk by the factor the part may be.
+// The most pixels a picture is decoded to, whatever part of it is used:
+// 64 MiB of RGBA.
+inline constexpr std::int64_t max_shrunk_pixels = std::int64_t{1} << 24;
+
 struct ShrinkLimit {
   int width = 1, height = 1;
   bool both = true;
