@@ -2,11 +2,7 @@
 #include "firmware_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,11 +10,10 @@
 #include "file_names.h"
 #include "files/name_case.h"
 #include "firmware/board_detection.h"
+#include "firmware/chip_pair_layout.h"
 
 namespace velk::img {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::span<const std::uint8_t> byte_span(const std::string& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -37,34 +32,29 @@ const ChipImageName* chip_image_of(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::string& path, std::optional<Message>* error) {
-  const fs::path file = path_of(path);
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    *error = about(path, message<MessageId::folder_not_file>());
-    return std::nullopt;
+std::uintmax_t longest_firmware_file() {
+  std::uintmax_t longest = picture_file_length;
+  for (const BoardVariant* board : boards()) {
+    longest = std::max<std::uintmax_t>(longest, board->emulator_image_length());
   }
-  if (!fs::exists(file, ec)) {
-    *error = about(path, message<MessageId::no_such_file>());
-    return std::nullopt;
-  }
-  errno = 0;
-  // Through open_file, which notes it as a file no output may replace.
-  std::FILE* in = open_file(path, "rb");
-  if (in == nullptr) {
-    *error = about(path, message<MessageId::cannot_be_read>(std::strerror(errno)));
-    return std::nullopt;
-  }
-  std::string bytes;
-  char chunk[65536];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
-  const bool failed = std::ferror(in) != 0;
-  const int why = errno;
-  (void)std::fclose(in);
-  if (failed) {
-    *error = about(path, message<MessageId::cannot_be_read>(std::strerror(why)));
-    return std::nullopt;
-  }
+  return longest;
+}
+
+std::optional<std::string> read_firmware_file(const std::string& path,
+                                              std::optional<Message>* error) {
+  auto bytes = read_input_file(path, longest_firmware_file(), error, [](std::uintmax_t size) {
+    return message<MessageId::firmware_file_too_long>(size, longest_firmware_file());
+  });
+  if (!bytes) *error = about(path, **error);
+  return bytes;
+}
+
+std::optional<std::string> read_palette_file(const std::string& path,
+                                             std::optional<Message>* error) {
+  auto bytes = read_input_file(path, longest_palette_file, error, [](std::uintmax_t size) {
+    return message<MessageId::palette_file_too_long>(size, longest_palette_file);
+  });
+  if (!bytes) *error = about(path, **error);
   return bytes;
 }
 
@@ -73,7 +63,7 @@ bool may_be_firmware(const std::string& path, std::size_t length) {
 }
 
 std::optional<ChipPair> read_firmware(const std::string& path, std::optional<Message>* error) {
-  const auto bytes = read_file(path, error);
+  const auto bytes = read_firmware_file(path, error);
   if (!bytes) return std::nullopt;
   if (auto pair = chip_pair_of_emulator_image(byte_span(*bytes))) return pair;
   const ChipImageName* chip = chip_image_of(path);
@@ -88,7 +78,7 @@ std::optional<ChipPair> read_firmware(const std::string& path, std::optional<Mes
     return std::nullopt;
   }
   const ChipImageName& other = partner_of(*chip);
-  const auto partner = read_file(name_of(path_of(path).parent_path() / other.name), error);
+  const auto partner = read_firmware_file(name_of(path_of(path).parent_path() / other.name), error);
   if (!partner) return std::nullopt;
   if (partner->size() != board.chip_image_length) {
     *error = about(other.name,

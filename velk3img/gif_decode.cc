@@ -149,7 +149,9 @@ std::optional<Image> decode_gif(std::string_view bytes, ShrinkLimit limit,
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
   std::vector<GifPixelType> held;
   if (frame.Interlace) {
-    // Rows 0, 8, 16, ..., then 4, 12, ..., then 2, 6, ..., then 1, 3, ...
+    // Rows 0, 8, 16, ..., then 4, 12, ..., then 2, 6, ..., then 1, 3, ...:
+    // the frame is held whole, a byte a pixel.
+    if (!whole_picture_fits("GIF", frame.Width, shown, 1, error)) return std::nullopt;
     held.resize(static_cast<std::size_t>(frame.Width) * shown);
     const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image_decode.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-
 #include "file_names.h"
 #include "gif_decode.h"
 #include "jpeg_decode.h"
@@ -28,40 +23,33 @@ std::optional<Image> decode_picture(std::string_view bytes, ShrinkLimit limit,
   return std::nullopt;
 }
 
+bool whole_picture_fits(std::string_view format, std::int64_t width, std::int64_t height,
+                        int bytes_per_pixel, std::optional<Message>* error) {
+  // Within max_picture_pixels, so the product cannot overflow.
+  if (width * height * bytes_per_pixel <= max_whole_picture_bytes) return true;
+  *error = message<MessageId::whole_picture_too_large>(std::string(format), width, height,
+                                                       max_whole_picture_bytes >> 20);
+  return false;
+}
+
+bool colour_profile_fits(std::uintmax_t bytes, std::optional<Message>* error) {
+  if (bytes <= max_colour_profile_bytes) return true;
+  *error = message<MessageId::colour_profile_too_large>((bytes + 1023) >> 10,
+                                                        max_colour_profile_bytes >> 10);
+  return false;
+}
+
+bool exif_fits(std::uintmax_t bytes, std::optional<Message>* error) {
+  if (bytes <= max_exif_bytes) return true;
+  *error = message<MessageId::exif_too_large>((bytes + 1023) >> 10, max_exif_bytes >> 10);
+  return false;
+}
+
 std::optional<std::string> read_picture_file(const std::string& path,
                                              std::optional<Message>* error) {
-  namespace fs = std::filesystem;
-  const fs::path file = path_of(path);
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    *error = message<MessageId::folder_not_file>();
-    return std::nullopt;
-  }
-  if (!fs::exists(file, ec)) {
-    *error = message<MessageId::no_such_file>();
-    return std::nullopt;
-  }
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) {
-    *error = message<MessageId::cannot_be_read>(ec.message());
-    return std::nullopt;
-  }
-  if (size > max_picture_file_bytes) {
-    *error = message<MessageId::file_too_large>(size >> 20, max_picture_file_bytes >> 20);
-    return std::nullopt;
-  }
-  errno = 0;
-  // Through open_file, which notes it as a file no output may replace.
-  std::FILE* in = open_file(path, "rb");
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  const std::size_t got = in == nullptr ? 0 : std::fread(bytes.data(), 1, bytes.size(), in);
-  const int why = errno;
-  if (in != nullptr) (void)std::fclose(in);
-  if (got != bytes.size()) {
-    *error = message<MessageId::cannot_be_read>(std::strerror(why));
-    return std::nullopt;
-  }
-  return bytes;
+  return read_input_file(path, max_picture_file_bytes, error, [](std::uintmax_t size) {
+    return message<MessageId::file_too_large>(size >> 20, max_picture_file_bytes >> 20);
+  });
 }
 
 }  // namespace velk::img

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "orientation.h"
@@ -19,11 +20,16 @@ namespace velk::img {
 namespace {
 
 // libjpeg's working memory (the coefficients of a progressive file above
-// all) stays below this; a file that needs more is refused.
-constexpr long kJpegMemory = 512L << 20;
+// all, two bytes each: 3 bytes a pixel for the usual colour subsampling)
+// stays below this; a file that needs more is refused.
+constexpr long kJpegMemory = max_whole_picture_bytes;
 // A progressive file may hold any number of scans, each a pass over the
-// whole picture; real files have at most a few dozen.
-constexpr int kMaxScans = 500;
+// whole picture (hundreds of thousands of blocks can be skipped in a few
+// bytes): libjpeg-turbo leaves the bound to the program. Encoders write 6
+// to 10 of them (libjpeg's progression), a dozen or two at most; 100 scans
+// over the largest progressive picture the memory above allows take about
+// a second.
+constexpr int kMaxScans = 100;
 
 struct Errors {
   jpeg_error_mgr manager;
@@ -81,6 +87,21 @@ std::string exif_of(const jpeg_decompress_struct& cinfo) {
   return {};
 }
 
+// The length of the ICC profile that the file's APP2 markers carry
+// together, before jpeg_read_icc_profile puts them together.
+std::size_t icc_length_of(const jpeg_decompress_struct& cinfo) {
+  constexpr std::string_view kIccMarker("ICC_PROFILE\0", 12);
+  constexpr std::size_t kHeader = kIccMarker.size() + 2;  // and its place and count
+  std::size_t length = 0;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+    if (m->marker == JPEG_APP0 + 2 && m->data_length >= kHeader &&
+        std::string_view(reinterpret_cast<const char*>(m->data), kIccMarker.size()) == kIccMarker) {
+      length += m->data_length - kHeader;
+    }
+  }
+  return length;
+}
+
 std::string icc_of(j_decompress_ptr cinfo) {
   JOCTET* data = nullptr;
   unsigned length = 0;
@@ -112,6 +133,7 @@ bool decode(std::string_view bytes, ShrinkLimit limit, Work& work, std::optional
   work.stored.width = static_cast<int>(cinfo->image_width);
   work.stored.height = static_cast<int>(cinfo->image_height);
   work.stored.orientation = exif_orientation(exif_of(*cinfo));
+  if (!colour_profile_fits(icc_length_of(*cinfo), error)) return false;
   work.stored.icc = icc_of(cinfo);
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   work.stored.layout = cmyk ? PixelLayout::cmyk_inverted : PixelLayout::rgba;

@@ -70,7 +70,7 @@ std::optional<std::string> key_file(const std::string& folder_name, std::optiona
                      message<MessageId::no_such_file_for>(name_of(*picture)));
       return std::nullopt;
     }
-    const auto text = read_file(name_of(*palette_path), error);
+    const auto text = read_palette_file(name_of(*palette_path), error);
     if (!text) return std::nullopt;
     const auto palette = parse_palette(*text, error);
     if (!palette) {

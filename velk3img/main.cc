@@ -140,7 +140,7 @@ int run_keys(const Speaker& say, const std::string& folder, const std::string& o
 bool load_picture(const std::string& source, int n, const std::string& palette_path,
                   TileOrder order, Indices* indices, PaletteWords* palette,
                   std::optional<Message>* error) {
-  auto bytes = read_file(source, error);
+  auto bytes = read_firmware_file(source, error);
   if (!bytes) return false;
   if (bytes->size() != velk::picture_file_length && !may_be_firmware(source, bytes->size())) {
     *error = about(source, message<neither_picture_file_nor_firmware>(bytes->size(),
@@ -151,7 +151,7 @@ bool load_picture(const std::string& source, int n, const std::string& palette_p
     const std::string palette_file = !palette_path.empty()
                                          ? palette_path
                                          : name_of(path_of(source).replace_extension(".palette"));
-    auto text = read_file(palette_file, error);
+    auto text = read_palette_file(palette_file, error);
     if (!text) return false;
     auto parsed = parse_palette(*text, error);
     if (!parsed) {

@@ -52,6 +52,14 @@ enum class MessageId {
   out_of_memory_for_webp,
   out_of_memory,
   libwebp_unusable,
+  // The bounds on what velk3img reads (image_decode.h, input_file.h).
+  not_a_regular_file,
+  firmware_file_too_long,
+  palette_file_too_long,
+  whole_picture_too_large,
+  animation_too_large,
+  colour_profile_too_large,
+  exif_too_large,
   // Picture files, chip images and palettes.
   neither_picture_file_nor_firmware,
   chip_image_length,
@@ -193,6 +201,38 @@ inline constexpr std::array kMessages = {
                 "не хватает памяти для декодирования файла WebP"},
     MessageText{MessageId::out_of_memory, "out of memory", "не хватает памяти"},
     MessageText{MessageId::libwebp_unusable, "libwebp cannot be used", "libwebp не работает"},
+    // The bounds on what velk3img reads.
+    MessageText{MessageId::not_a_regular_file,
+                "not a file but a device, a pipe or a socket; velk3img reads only files",
+                "это не файл, а устройство, канал или сокет; velk3img читает только файлы"},
+    MessageText{MessageId::firmware_file_too_long,
+                "{1} bytes, longer than any chip image or velk3.bin ({2} bytes at most)",
+                "{1} байтов: это длиннее любой прошивки и velk3.bin (не больше {2} байтов)"},
+    MessageText{MessageId::palette_file_too_long,
+                "{1} bytes, longer than a palette file can be ({2} bytes at most)",
+                "{1} байтов: файл палитры не бывает длиннее {2} байтов"},
+    MessageText{MessageId::whole_picture_too_large,
+                "the {1} picture is {2} x {3} pixels and has to be decoded whole, which takes "
+                "more than the {4} MiB velk3img allows; save it as PNG without interlacing, or "
+                "as JPEG",
+                "рисунок {1} размером {2} x {3} точек декодируется только целиком, а на это нужно "
+                "больше {4} МиБ, которые отводит velk3img; сохраните его как обычный (не "
+                "чересстрочный) PNG или как JPEG"},
+    MessageText{MessageId::animation_too_large,
+                "the WebP animation's canvas is {1} x {2} pixels; velk3img takes animations of "
+                "{3} megapixels at most: save its first frame as PNG or JPEG",
+                "холст анимации WebP размером {1} x {2} точек; velk3img берёт анимации не больше "
+                "{3} мегапикселей: сохраните её первый кадр как PNG или JPEG"},
+    MessageText{MessageId::colour_profile_too_large,
+                "the picture's colour profile is {1} KiB; velk3img takes profiles of {2} KiB at "
+                "most: save the picture in sRGB as PNG or JPEG",
+                "цветовой профиль рисунка занимает {1} КиБ; velk3img берёт профили не больше {2} "
+                "КиБ: сохраните рисунок в sRGB как PNG или JPEG"},
+    MessageText{MessageId::exif_too_large,
+                "the picture's EXIF data is {1} KiB, more than the {2} KiB velk3img takes (a "
+                "camera writes at most 64): save the picture as PNG or JPEG without it",
+                "данные EXIF рисунка занимают {1} КиБ, больше {2} КиБ, которые берёт velk3img "
+                "(камера пишет не больше 64): сохраните рисунок как PNG или JPEG без них"},
     // Picture files, chip images and palettes.
     MessageText{MessageId::neither_picture_file_nor_firmware,
                 "{1} bytes, not a picture file ({2} bytes), nor a chip image or velk3.bin",

@@ -4,6 +4,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "orientation.h"
@@ -32,14 +33,28 @@ struct Demuxer {
   ~Demuxer() { WebPDemuxDelete(p); }
 };
 
-std::string chunk(const WebPDemuxer* demux, const char* fourcc) {
-  if (demux == nullptr) return {};
+// The first chunk of this kind, or none; false with *error when it is
+// longer than fits(), which is asked before anything of it is copied.
+bool chunk(const WebPDemuxer* demux, const char* fourcc,
+           bool (*fits)(std::uintmax_t, std::optional<Message>*), std::string* bytes,
+           std::optional<Message>* error) {
+  bytes->clear();
+  if (demux == nullptr) return true;
   WebPChunkIterator it{};
-  if (WebPDemuxGetChunk(demux, fourcc, 1, &it) == 0) return {};
-  std::string bytes(reinterpret_cast<const char*>(it.chunk.bytes), it.chunk.size);
+  if (WebPDemuxGetChunk(demux, fourcc, 1, &it) == 0) return true;
+  const bool fitting = fits(it.chunk.size, error);
+  if (fitting) bytes->assign(reinterpret_cast<const char*>(it.chunk.bytes), it.chunk.size);
   WebPDemuxReleaseChunkIterator(&it);
-  return bytes;
+  return fitting;
 }
+
+// libwebp holds a whole picture in these cases: a lossless one as 32-bit
+// pixels, the alpha of a lossy one as a plane and its lossless coding's
+// bytes; an animation as two canvases, and its frame (lossless at worst)
+// decoded whole besides.
+constexpr int kLosslessBytesPerPixel = 4;
+constexpr int kAlphaBytesPerPixel = 2;
+constexpr int kAnimationBytesPerPixel = 3 * 4;
 
 // The first frame of an animation, whole, on its canvas.
 std::optional<Image> first_frame(std::string_view bytes, const StoredPicture& stored, int shrink,
@@ -91,10 +106,32 @@ std::optional<Image> decode_webp(std::string_view bytes, ShrinkLimit limit,
   stored.height = config.input.height;
   const WebPData whole{data, bytes.size()};
   const Demuxer demux{WebPDemux(&whole)};
-  stored.icc = chunk(demux.p, "ICCP");
-  stored.orientation = exif_orientation(chunk(demux.p, "EXIF"));
+  std::string exif;
+  if (!chunk(demux.p, "ICCP", colour_profile_fits, &stored.icc, error) ||
+      !chunk(demux.p, "EXIF", exif_fits, &exif, error)) {
+    return std::nullopt;
+  }
+  stored.orientation = exif_orientation(exif);
   const int shrink = largest_shrink(stored, limit);
-  if (config.input.has_animation != 0) return first_frame(bytes, stored, shrink, error);
+  if (config.input.has_animation != 0) {
+    // The canvas is allocated whole before any frame is read.
+    const std::int64_t canvas = std::int64_t{stored.width} * stored.height;
+    if (canvas * kAnimationBytesPerPixel > max_whole_picture_bytes) {
+      *error = message<MessageId::animation_too_large>(
+          stored.width, stored.height,
+          max_whole_picture_bytes / kAnimationBytesPerPixel / 1'000'000);
+      return std::nullopt;
+    }
+    return first_frame(bytes, stored, shrink, error);
+  }
+  if (config.input.format == 2 &&
+      !whole_picture_fits("WebP", stored.width, stored.height, kLosslessBytesPerPixel, error)) {
+    return std::nullopt;
+  }
+  if (config.input.has_alpha != 0 &&
+      !whole_picture_fits("WebP", stored.width, stored.height, kAlphaBytesPerPixel, error)) {
+    return std::nullopt;
+  }
 
   config.output.colorspace = MODE_RGBA;
   if (shrink > 1) {
