@@ -8,7 +8,8 @@
 # private apt list of deb-src entries for this machine's own Debian mirrors
 # (those its apt sources name for bookworm, bookworm-updates and
 # bookworm-security; deb.debian.org when it names none), the machine's apt
-# configuration stays as it is. A library is built once; a rerun finds it
+# configuration stays as it is (scripts/debian-sources.sh, which the page's
+# scripts/build-web-deps.sh shares). A library is built once; a rerun finds it
 # done and returns at once. $deps/src/NAME.version holds the version of the
 # source built; when the archive lacks the wanted one, a newer one is built
 # and said on stderr, an older one stops the build (see below), and the next
@@ -23,6 +24,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
+. scripts/debian-sources.sh
 ensure_packages g++-mingw-w64-x86-64 libz-mingw-w64-dev cmake make nasm dpkg-dev \
   debian-archive-keyring ca-certificates autoconf automake libtool autopoint pkg-config \
   libstb-dev libcli11-dev
@@ -37,116 +39,8 @@ mkdir -p "$deps/src" "$deps/logs" "$prefix/lib/pkgconfig" "$prefix/include"
 # Linux build links
 sources=(libjpeg-turbo:libjpeg62-turbo-dev libpng1.6:libpng-dev giflib:libgif-dev
   libwebp:libwebp-dev lcms2:liblcms2-dev libexif:libexif-dev)
-
-# The version to build: the Linux build's, or bookworm's newest when the
-# -dev package is not installed.
-version_of() {
-  dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true
-}
-
-# The version of the source unpacked in $deps/src/NAME, if any.
-unpacked_version() {
-  if [ -f "$deps/src/$1/debian/changelog" ]; then
-    dpkg-parsechangelog -l "$deps/src/$1/debian/changelog" -S Version 2>/dev/null || true
-  fi
-}
-
-# The private list: deb-src for each suite from the machine's own mirrors.
-write_source_list() {  # write_source_list FILE
-  local suite uris
-  bookworm_mirrors | while read -r suite uris; do
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\n' "$uris" "$suite"
-    printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
-  done >"$1"
-}
-
-fetch_sources() {
-  local wanted=() entry
-  declare -A recorded=()
-  for entry in "${sources[@]}"; do
-    local name=${entry%%:*} version built=""
-    version=$(version_of "${entry#*:}")
-    [ -f "$deps/src/$name.version" ] && built=$(cat "$deps/src/$name.version")
-    # A stamp that does not say what is unpacked (as an older script wrote
-    # it after a fallback) is not taken.
-    if [ -n "$built" ] && [ "$built" != "$(unpacked_version "$name")" ]; then
-      echo "$deps/src/$name.version says $built, the source there is not: fetching again" >&2
-      built=""
-    fi
-    recorded[$name]=$built
-    # Done: the wanted version, or any when the -dev package is not installed.
-    [ -n "$built" ] && { [ -z "$version" ] || [ "$built" = "$version" ]; } && continue
-    wanted+=("$name${version:+=$version}")
-  done
-  [ ${#wanted[@]} -eq 0 ] && return 0
-  local apt=$deps/apt
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources" "$deps/dl"
-  rm -f "$apt"/sources/*
-  write_source_list "$apt/sources/debian-src.sources"
-  local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-    -o APT::Sandbox::User=root -o Debug::NoLocking=1)
-  echo "fetching Debian's sources: ${wanted[*]}, from" \
-    "$(sed -n 's/^URIs: //p' "$apt/sources/debian-src.sources" | tr ' ' '\n' | sort -u | tr '\n' ' ')"
-  apt-get "${apt_opts[@]}" update -qq
-  for entry in "${wanted[@]}"; do
-    local name=${entry%%=*} want=""
-    [ "$entry" = "$name" ] || want=${entry#*=}
-    # A version the archive no longer holds (security updates replace one
-    # another) gives way to the newest of the same release that it holds.
-    local candidates=() v
-    [ -z "$want" ] || candidates+=("$entry")
-    for v in $(apt-cache "${apt_opts[@]}" showsrc "$name" | sed -n 's/^Version: //p' |
-      sort -ruV); do candidates+=("$name=$v"); done
-    local fetched=""
-    for v in "${candidates[@]}"; do
-      if (cd "$deps/dl" && apt-get "${apt_opts[@]}" source -qq --download-only "$v" >/dev/null 2>&1)
-      then
-        fetched=$v
-        break
-      fi
-    done
-    [ -n "$fetched" ] || { echo "no source of $name can be fetched" >&2; return 1; }
-    # File names leave out the epoch.
-    local version=${fetched#*=} dsc got
-    dsc=$deps/dl/${name}_${version#*:}.dsc
-    [ -f "$dsc" ] || dsc=$(ls -t "$deps"/dl/"${name}"_*.dsc | head -1)
-    # The version built is the one the source says it is.
-    got=$(sed -n 's/^Version: //p' "$dsc" | head -1)
-    if [ -n "$want" ] && [ "$got" != "$want" ]; then
-      if dpkg --compare-versions "$got" lt "$want"; then
-        # An older decoder may lack the fixes the Linux build has (libpng's
-        # u6 mends a use-after-free of u5): a program for users is never
-        # built with one. The test run alone may go on, and says so.
-        if [ "${VELK_ALLOW_OLDER_DECODERS:-}" != 1 ]; then
-          {
-            echo "!! $name $want, the version this machine's Linux build uses, cannot be fetched"
-            echo "!! from the archive (the newest it gives is $got). velk3img.exe is not built with"
-            echo "!! an older decoder than the Linux build's: make $want fetchable (a mirror that"
-            echo "!! holds it, in the machine's apt sources) and run again."
-          } >&2
-          return 1
-        fi
-        {
-          echo "!! $name $want cannot be fetched: building the OLDER $got for Windows, for the"
-          echo "!! tests only (VELK_ALLOW_OLDER_DECODERS=1); the next run tries again."
-        } >&2
-      else
-        echo "!! $name $want is not in the archive: building the newer $got for Windows." >&2
-      fi
-    fi
-    if [ "$got" = "${recorded[$name]}" ] && [ -f "$prefix/stamps/$name" ]; then
-      echo "$name $got: built already"
-      continue
-    fi
-    rm -rf "${deps:?}/src/$name" "$deps/src/$name.version"
-    # apt has checked the files against the signed index.
-    dpkg-source -x "$dsc" "$deps/src/$name" >"$deps/logs/$name-source.log" 2>&1 ||
-      { cat "$deps/logs/$name-source.log" >&2; return 1; }
-    rm -rf "$prefix/stamps/$name"
-    echo "$got" >"$deps/src/$name.version"
-  done
-}
+built_for=velk3img.exe
+platform=Windows
 
 # The libraries build side by side, each with its share of the machine.
 jobs=$(( $(build_jobs) / 6 > 1 ? $(build_jobs) / 6 : 1 ))
@@ -223,21 +117,4 @@ header_only() {
 start=$(date +%s)
 fetch_sources
 header_only
-mkdir -p "$deps/build" "$prefix/stamps"
-pids=() names=()
-for entry in "${sources[@]}"; do
-  name=${entry%%:*}
-  [ -f "$prefix/stamps/$name" ] && continue
-  (build_"${name//[-.]/_}" >"$deps/logs/$name.log" 2>&1 && touch "$prefix/stamps/$name") &
-  pids+=($!) names+=("$name")
-done
-failed=0
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "building ${names[$i]} for Windows failed; the end of $deps/logs/${names[$i]}.log:" >&2
-    tail -n 30 "$deps/logs/${names[$i]}.log" >&2
-    failed=1
-  fi
-done
-[ $failed -eq 0 ] || exit 1
-[ ${#names[@]} -eq 0 ] || echo "built ${names[*]} for Windows in $(($(date +%s) - start)) s"
+build_sources

@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
-# ca-certificates: npm fetches playwright-core over https.
-ensure_packages chromium ca-certificates
+# ca-certificates: npm fetches playwright-core over https; Debian's JPEG and
+# WebP encoders make the tests' pictures.
+ensure_packages chromium ca-certificates libjpeg-turbo-progs webp
 # Any node of 18 or later does; Debian's comes with its npm.
 command -v npm >/dev/null 2>&1 || ensure_packages nodejs npm
 build=${1:-build}

@@ -94,6 +94,9 @@ enum class MessageId {
   palette_groups_follow,
   wrote_pictures_of_board,
   press_a_key_to_close,
+  // The page's advice on a picture file it cannot take.
+  save_the_picture_again,
+  make_the_picture_smaller,
   // The help: the program, its flags, its commands and their options.
   program_description,
   help_flag,
@@ -306,6 +309,16 @@ inline constexpr std::array kMessages = {
                 "Записаны рисунки: {1}, с платы {2}."},
     MessageText{MessageId::press_a_key_to_close, "Press any key to close this window.",
                 "Нажмите любую клавишу, чтобы закрыть окно."},
+    // The page's advice on a picture file it cannot take.
+    MessageText{MessageId::save_the_picture_again,
+                "Open it in a picture editor, save it as PNG or JPEG and choose the new file.",
+                "Откройте его в графическом редакторе, сохраните как PNG или JPEG и выберите "
+                "новый файл."},
+    MessageText{MessageId::make_the_picture_smaller,
+                "Make it smaller in a picture editor, save it as PNG or JPEG and choose the new "
+                "file.",
+                "Уменьшите его в графическом редакторе, сохраните как PNG или JPEG и выберите "
+                "новый файл."},
     // The help: the program, its flags, its commands and their options.
     MessageText{MessageId::program_description,
                 "velk3img: pictures into and out of the VELK-3 firmware, with previews",

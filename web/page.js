@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the WebAssembly engine: it reads the files the user
-// chooses, decodes pictures with the browser's own decoder, hands bytes to
-// the engine and offers what comes back as downloads. All the work on
-// pictures and chip images is the engine's (velk3img's import, the firmware
-// library's chip pair); nothing here leaves the machine.
-/* global Module */
+// chooses, hands bytes to the engine (pictures to velk3img's own decoders,
+// web/picture_decode.js) and offers what comes back as downloads. All the
+// work on pictures and chip images is the engine's (velk3img's decoding and
+// import, the firmware library's chip pair); nothing here leaves the
+// machine.
+/* global Module, velkPictures */
 (function () {
   'use strict';
 
@@ -15,7 +16,7 @@
       'switch-label': 'Switch to English',
       'intro': 'Страница превращает фотографии и рисунки в рисунки экрана генератора ВЕЛК-3 и ставит их в прошивку. Она работает без сети и без установки: все файлы остаются на этом компьютере.',
       'pictures': '1. Рисунки',
-      'pictures-note': 'Выберите или перетащите до пяти рисунков (PNG, JPEG, GIF, WebP, BMP). Каждый вписывается в экран 320×240 и сводится к 16 цветам, которые может показать приставка, как это делает velk3img. Несколько файлов сразу идут в ячейки по порядку, начиная с выбранной.',
+      'pictures-note': 'Выберите или перетащите до пяти рисунков (PNG, JPEG, GIF, WebP). Каждый вписывается в экран 320×240 и сводится к 16 цветам, которые может показать приставка, как это делает velk3img. Несколько файлов сразу идут в ячейки по порядку, начиная с выбранной.',
       'choose-pictures': 'Рисунки:',
       'into-slot': 'в ячейку',
       'fit': 'Размер:',
@@ -50,7 +51,6 @@
       'board': 'Плата на микросхемах {chips}.',
       'inside-picture': 'Рисунок {n} в прошивке',
       'busy': 'Работаю…',
-      'decode-failed': 'Не удалось прочитать рисунок {name}.',
       'about': 'О странице',
       'about-note': 'Рисунки читает браузер (с поворотом по EXIF и цветовым профилем), а сводит их к цветам приставки и собирает прошивку тот же код, что у программ velk3img и velk3ris, собранный в WebAssembly. Свободная программа, GPL-3.0-or-later.',
     },
@@ -60,7 +60,7 @@
       'switch-label': 'Переключить на русский',
       'intro': 'This page turns photos and drawings into screen pictures of the ВЕЛК-3 generator and puts them into its firmware. It works offline with nothing to install: every file stays on this computer.',
       'pictures': '1. Pictures',
-      'pictures-note': 'Choose or drop up to five pictures (PNG, JPEG, GIF, WebP, BMP). Each is fitted to the 320×240 screen and reduced to 16 colours the console can show, as velk3img does it. Several files at once go into the slots in turn, from the chosen one on.',
+      'pictures-note': 'Choose or drop up to five pictures (PNG, JPEG, GIF, WebP). Each is fitted to the 320×240 screen and reduced to 16 colours the console can show, as velk3img does it. Several files at once go into the slots in turn, from the chosen one on.',
       'choose-pictures': 'Pictures:',
       'into-slot': 'into slot',
       'fit': 'Size:',
@@ -95,7 +95,6 @@
       'board': 'A board with {chips} chips.',
       'inside-picture': 'Picture {n} of the firmware',
       'busy': 'Working…',
-      'decode-failed': 'Could not read the picture {name}.',
       'about': 'About this page',
       'about-note': 'The browser reads the pictures (turned by their EXIF orientation, with their colour profile); the code that reduces them to the console\'s colours and builds the firmware is that of velk3img and velk3ris, compiled to WebAssembly. Free software, GPL-3.0-or-later.',
       'refusal-1': 'Neither G010DS1.bin nor G512DS1.bin is among the chosen files. velk3ris says:',
@@ -194,17 +193,13 @@
     }
   }
 
-  // The browser's own decoder, with the picture turned as its EXIF data
-  // says and its colour profile applied; RGBA, not premultiplied.
-  async function decode(file) {
-    const bitmap = await createImageBitmap(file, { imageOrientation: 'from-image',
-      premultiplyAlpha: 'none', colorSpaceConversion: 'default' });
-    const canvas = element('canvas', { width: bitmap.width, height: bitmap.height });
-    const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
-    context.drawImage(bitmap, 0, 0);
-    bitmap.close();
-    const data = context.getImageData(0, 0, canvas.width, canvas.height, { colorSpace: 'srgb' });
-    return { width: canvas.width, height: canvas.height, rgba: new Uint8Array(data.data.buffer) };
+  // velk3img's own decoders (web/picture_decode.js): the picture, shrunk as
+  // far as `fit` allows, or why velk3img refuses the file, said in the
+  // page's language of the moment.
+  async function decode(file, fit) {
+    const decoded = await velkPictures.forFit(file, fit);
+    if (decoded.refusal) decoded.error = { toString: () => decoded.refusal[language] };
+    return decoded;
   }
 
   const readFile = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
@@ -255,14 +250,13 @@
 
   async function putPicture(slot, file) {
     await busy(async () => {
-      let image;
-      try {
-        image = await decode(file);
-      } catch (e) {
-        slot.picture = { name: file.name, error: t('decode-failed', { name: file.name }) };
+      const options = currentOptions();
+      const decoded = await decode(file, options.fit);
+      if (decoded.error) {
+        slot.picture = { name: file.name, error: decoded.error };
         return;
       }
-      importInto(slot, file.name, image, currentOptions());
+      importInto(slot, file.name, decoded.image, options);
     });
     renderSlot(slot);
     await refreshChips();
@@ -274,7 +268,16 @@
   }
 
   async function redo(slot) {
-    await busy(async () => importInto(slot, slot.picture.name, slot.picture.image, currentOptions()));
+    await busy(async () => {
+      // Decoded again when the new fit needs the picture larger.
+      const options = currentOptions();
+      const decoded = await decode(slot.picture.image, options.fit);
+      if (decoded.error) {
+        slot.picture = { name: slot.picture.name, error: decoded.error };
+        return;
+      }
+      importInto(slot, slot.picture.name, decoded.image, options);
+    });
     renderSlot(slot);
     await refreshChips();
   }

@@ -4,27 +4,28 @@
 // that makes something returns a Result, which the page reads part by part
 // and then frees.
 //
-// The work itself is velk3img's import and preview and the firmware
-// library's chip pair; this file only moves bytes between them and the page.
-// scripts/build-web.sh exports the functions by name.
+// The work itself is velk3img's decoding, import and preview and the
+// firmware library's chip pair; this file only moves bytes between them and
+// the page. web/CMakeLists.txt exports the functions by name.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "box_shrink.h"
 #include "chip_pair_check.h"
 #include "colour_reduction.h"
 #include "file_set.h"
 #include "firmware/chip_pair.h"
 #include "firmware/picture_format.h"
+#include "image_decode.h"
 #include "message.h"
 #include "palette_file.h"
 #include "picture_conversion.h"
 #include "preview.h"
 #include "screen_fit.h"
 #include "text/run_texts.h"
+#include "zip_archive.h"
 
 namespace velk::web {
 
@@ -47,6 +48,24 @@ namespace {
 constexpr int kBadPicture = 4;
 constexpr int kBadPalette = 5;
 constexpr int kNotFirmware = 6;
+constexpr int kNotAPicture = 7;
+
+img::Language language_of(int russian) {
+  return russian != 0 ? img::Language::russian : img::Language::english;
+}
+
+// What velk3img says of a picture file it cannot take, about the file's
+// name, and what the user can do about it.
+std::string refusal(const std::string& name, const img::Message& why, img::Language language) {
+  using img::MessageId;
+  const bool too_large =
+      why.id == MessageId::picture_too_large || why.id == MessageId::file_too_large ||
+      why.id == MessageId::jpeg_needs_more_memory || why.id == MessageId::out_of_memory_for_webp ||
+      why.id == MessageId::out_of_memory;
+  const img::Message advice = too_large ? img::message<MessageId::make_the_picture_smaller>()
+                                        : img::message<MessageId::save_the_picture_again>();
+  return img::said(img::about(name, why), language) + "\n" + img::said(advice, language);
+}
 
 std::string picture_view(std::span<const std::uint8_t> picture, const PaletteWords& palette) {
   const std::string_view bytes(reinterpret_cast<const char*>(picture.data()), picture.size());
@@ -94,13 +113,59 @@ std::uint32_t velk_result_part_size(const Result* r, int i) {
 }
 void velk_result_free(Result* r) { delete r; }
 
-// A picture of any size, as RGBA decoded by the browser, imported as
-// velk3img imports it: parts "fitted" (the 320 x 240 RGBA that was reduced),
-// "ris.bin", "ris.palette", "ris.png" (what the generator will show) and
-// "ris.colours" (the palette's colours as RGB), and "transparent" when the
-// picture had transparent parts. even_levels: the console's levels as even
-// steps, as emulators draw them (velk3img's --even-levels); background: the
-// colour under transparent parts, 0xRRGGBB (velk3img's --background).
+// The largest picture file velk3img reads, in bytes: the page reads no
+// larger one (velk_decode_picture says why).
+double velk_picture_file_limit() { return static_cast<double>(velk::img::max_picture_file_bytes); }
+
+// The picture file `name` of `size` bytes, decoded as velk3img decodes it
+// for `fit` (0 fit, 1 fill, 2 stretch: how far it is shrunk on the way
+// depends on it): parts "picture" (its RGBA, upright, in sRGB), "width" and
+// "height" (in decimal). `bytes` is the file's; nullptr when the file is
+// larger than velk_picture_file_limit(), or when the browser could not read
+// it, `read_error` saying why (else nullptr). A file velk3img refuses comes
+// back with its reason and what to do, in Russian when `russian` is not 0
+// (the page's language), else in English; and in both, as parts "en" and
+// "ru", for when the page changes its language.
+Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double size,
+                            const char* read_error, int fit, int russian) {
+  using namespace velk;
+  auto* result = new Result;
+  std::optional<img::Message> error;
+  std::optional<img::Image> image;
+  if (read_error != nullptr) {
+    error = img::message<img::MessageId::cannot_be_read>(read_error);
+  } else if (bytes == nullptr || size > static_cast<double>(img::max_picture_file_bytes)) {
+    error = img::message<img::MessageId::file_too_large>(static_cast<std::uint64_t>(size) >> 20,
+                                                         img::max_picture_file_bytes >> 20);
+  } else {
+    // The limit velk3img's import gives its decoders.
+    const img::ShrinkLimit limit{screen_width, screen_height,
+                                 static_cast<img::Fit>(fit) != img::Fit::fit};
+    image = img::decode_picture(
+        std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)),
+        limit, &error);
+  }
+  if (!image) {
+    result->status = web::kNotAPicture;
+    result->text = web::refusal(name, *error, web::language_of(russian));
+    result->add("en", web::refusal(name, *error, img::Language::english));
+    result->add("ru", web::refusal(name, *error, img::Language::russian));
+    return result;
+  }
+  result->add("width", std::to_string(image->width));
+  result->add("height", std::to_string(image->height));
+  result->add("picture", std::move(image->rgba));
+  return result;
+}
+
+// A picture decoded by velk_decode_picture for the same fit, as RGBA,
+// imported as velk3img imports it: parts "fitted" (the 320 x 240 RGBA that
+// was reduced), "ris.bin", "ris.palette", "ris.png" (what the generator will
+// show) and "ris.colours" (the palette's colours as RGB), and "transparent"
+// when the picture had transparent parts. even_levels: the console's levels
+// as even steps, as emulators draw them (velk3img's --even-levels);
+// background: the colour under transparent parts, 0xRRGGBB (velk3img's
+// --background).
 Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, int dither,
                     int even_levels, std::uint32_t background) {
   using namespace velk;
@@ -112,8 +177,6 @@ Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, in
   settings.background = {static_cast<std::uint8_t>(background >> 16),
                          static_cast<std::uint8_t>(background >> 8),
                          static_cast<std::uint8_t>(background)};
-  // Shrunk first as velk3img shrinks a picture while it decodes it.
-  image = img::shrunk(image, {screen_width, screen_height, settings.fit != img::Fit::fit});
   std::vector<std::uint8_t> fitted;
   const img::ImportedPicture imported = img::import_image(std::move(image), settings, &fitted);
   result->add("fitted", fitted);
@@ -178,8 +241,8 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures, int russ
                   &error);
     if (!palette) {
       result->status = web::kBadPalette;
-      const img::Language language = russian != 0 ? img::Language::russian : img::Language::english;
-      result->text.append(img::said(img::about(palette_name, *error), language)).append("\n");
+      result->text.append(img::said(img::about(palette_name, *error), web::language_of(russian)))
+          .append("\n");
       result->add("file", std::string_view(palette_name));
       return result;
     }
@@ -239,6 +302,14 @@ Result* velk_look_inside(const FileSet* files) {
     result->add(ris_file_name(k, ".png"), web::picture_view(picture, palette));
     result->add(ris_file_name(k, ".colours"), web::palette_colours(palette, img::Levels::measured));
   }
+  return result;
+}
+
+// The files of `files` in one zip, each under its name, deflated, dated
+// now: one part, "velk3.zip".
+Result* velk_zip(const FileSet* files) {
+  auto* result = new Result;
+  result->add("velk3.zip", velk::web::zip_archive(*files));
   return result;
 }
 

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Picture files read as velk3img reads them: the file's bytes go into the
+// WebAssembly module, velk3img's own decoders (libjpeg-turbo, libpng,
+// giflib, libwebp, with the EXIF orientation and the colour profile) turn
+// them into the picture, shrunk on the way as far as the fit allows, and
+// only that comes back. The page keeps the shrunk picture and the File, from
+// which it decodes again when a fit needs a larger picture.
+/* global Module */
+/* exported velkPictures */
+const velkPictures = (function () {
+  'use strict';
+
+  // The parts of an engine's Result by name, and its status and text.
+  function take(result) {
+    const out = { status: Module._velk_result_status(result),
+      text: Module.UTF8ToString(Module._velk_result_text(result)), parts: new Map() };
+    const count = Module._velk_result_parts(result);
+    for (let i = 0; i < count; ++i) {
+      const name = Module.UTF8ToString(Module._velk_result_part_name(result, i));
+      const data = Module._velk_result_part_data(result, i);
+      const size = Module._velk_result_part_size(result, i);
+      out.parts.set(name, Module.HEAPU8.slice(data, data + size));
+    }
+    Module._velk_result_free(result);
+    return out;
+  }
+
+  // Fit (0) keeps the picture's full size in one direction only, fill (1)
+  // and stretch (2) in both: a picture decoded for one of them serves the
+  // other of the same kind.
+  const sameShrink = (a, b) => (a === 0) === (b === 0);
+
+  const text = (string) => {
+    const bytes = new TextEncoder().encode(string + '\0');
+    const ptr = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, ptr);
+    return ptr;
+  };
+
+  // The picture of `file` decoded for `fit`, as { image: { width, height,
+  // rgba, file, fit } }, or, when velk3img refuses it, { refusal: { en, ru }
+  // }: its reason and what to do, in each of the page's languages. A file
+  // larger than velk3img reads is not read at all; one the browser cannot
+  // read (gone from the disk since it was chosen) is refused with the
+  // browser's reason.
+  async function decode(file, fit) {
+    let bytes = null;
+    let readError = 0;
+    if (file.size <= Module._velk_picture_file_limit()) {
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        readError = text(error.message || String(error));
+      }
+    }
+    const namePtr = text(file.name);
+    let dataPtr = 0;
+    if (bytes) {
+      dataPtr = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, dataPtr);
+    }
+    let result;
+    try {
+      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0));
+    } finally {
+      Module._free(namePtr);
+      if (dataPtr) Module._free(dataPtr);
+      if (readError) Module._free(readError);
+    }
+    const part = (name) => new TextDecoder().decode(result.parts.get(name));
+    if (result.status !== 0) return { refusal: { en: part('en'), ru: part('ru') } };
+    return { image: { width: Number(part('width')), height: Number(part('height')),
+      rgba: result.parts.get('picture'), file, fit } };
+  }
+
+  // The picture of a File, or a picture decoded before, as `fit` needs it
+  // (as decode() gives it): the same picture, or its file decoded again.
+  async function forFit(source, fit) {
+    if (source instanceof Blob) return decode(source, fit);
+    if (sameShrink(source.fit, fit)) return { image: source };
+    return decode(source.file, fit);
+  }
+
+  return { decode, forFit };
+}());
