@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages clang-format clang-tidy cppcheck cmake make g++ pkg-config libstb-dev \
   libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev \
-  liblcms2-dev libexif-dev zlib1g-dev
+  liblcms2-dev libexif-dev zlib1g-dev libminizip-dev
 
 mapfile -t formatted < <(git ls-files '*.cc' '*.h' '*.cpp' '*.c' 2>/dev/null ||
   find src tests tools bench fuzz -name '*.cc' -o -name '*.h' -o -name '*.cpp' -o -name '*.c')

@@ -49,6 +49,7 @@ constexpr int kBadPicture = 4;
 constexpr int kBadPalette = 5;
 constexpr int kNotFirmware = 6;
 constexpr int kNotAPicture = 7;
+constexpr int kZipFailed = 8;
 
 img::Language language_of(int russian) {
   return russian != 0 ? img::Language::russian : img::Language::english;
@@ -309,7 +310,12 @@ Result* velk_look_inside(const FileSet* files) {
 // now: one part, "velk3.zip".
 Result* velk_zip(const FileSet* files) {
   auto* result = new Result;
-  result->add("velk3.zip", velk::web::zip_archive(*files));
+  auto zip = velk::web::zip_archive(*files);
+  if (zip) {
+    result->add("velk3.zip", std::move(*zip));
+  } else {
+    result->status = velk::web::kZipFailed;
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace velk::web {
 
@@ -53,26 +54,45 @@ long seek_memory(voidpf, voidpf stream, uLong offset, int origin) {
 int close_memory(voidpf, voidpf) { return 0; }
 int no_error(voidpf, voidpf) { return 0; }
 
+// The date of a file in the zip, in the fields minizip has (int in some of
+// its versions, unsigned in others).
+tm_zip zip_date(const std::tm& local) {
+  tm_zip date{};
+  using Field = decltype(date.tm_sec);
+  date.tm_sec = static_cast<Field>(local.tm_sec);
+  date.tm_min = static_cast<Field>(local.tm_min);
+  date.tm_hour = static_cast<Field>(local.tm_hour);
+  date.tm_mday = static_cast<Field>(local.tm_mday);
+  date.tm_mon = static_cast<Field>(local.tm_mon);
+  date.tm_year = static_cast<Field>(local.tm_year + 1900);
+  return date;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> zip_archive(const FileSet& files) {
+std::optional<std::vector<std::uint8_t>> zip_archive(const FileSet& files) {
   MemoryZip memory;
   zlib_filefunc_def functions{open_memory, read_memory,  write_memory, tell_memory,
                               seek_memory, close_memory, no_error,     &memory};
   zipFile zip = zipOpen2("velk3.zip", APPEND_STATUS_CREATE, nullptr, &functions);
+  if (zip == nullptr) return std::nullopt;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   zip_fileinfo info{};
-  info.tmz_date = {local.tm_sec,  local.tm_min, local.tm_hour,
-                   local.tm_mday, local.tm_mon, local.tm_year + 1900};
+  info.tmz_date = zip_date(local);
+  bool written = true;
   for (const NamedFile& file : files.files) {
-    zipOpenNewFileInZip(zip, file.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                        Z_BEST_COMPRESSION);
-    zipWriteInFileInZip(zip, file.bytes.data(), static_cast<unsigned>(file.bytes.size()));
-    zipCloseFileInZip(zip);
+    written = written &&
+              zipOpenNewFileInZip(zip, file.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, Z_BEST_COMPRESSION) == ZIP_OK &&
+              zipWriteInFileInZip(zip, file.bytes.data(),
+                                  static_cast<unsigned>(file.bytes.size())) == ZIP_OK &&
+              zipCloseFileInZip(zip) == ZIP_OK;
   }
-  zipClose(zip, nullptr);
+  // Closed in any case, so that minizip frees what it holds.
+  written = zipClose(zip, nullptr) == ZIP_OK && written;
+  if (!written) return std::nullopt;
   return std::move(memory.bytes);
 }
 

@@ -6,14 +6,15 @@
 #define VELK_WEB_ZIP_ARCHIVE_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "file_set.h"
 
 namespace velk::web {
 
-// The zip file's bytes.
-std::vector<std::uint8_t> zip_archive(const FileSet& files);
+// The zip file's bytes; nullopt when minizip could not write it.
+std::optional<std::vector<std::uint8_t>> zip_archive(const FileSet& files);
 
 }  // namespace velk::web
 
