@@ -32,7 +32,7 @@ engine=(box_shrink colour_difference colour_reduction colour_space md_colour mes
   reduction/candidates reduction/chosen_palette reduction/dithering reduction/grid_colours
   reduction/histogram reduction/mend reduction/nearest reduction/palette_search reduction/screen
   reduction/seen_colours reduction/trial_judge)
-glue=(chip_pair_check file_set page_api)
+glue=(chip_api chip_pair_check file_set page_api)
 
 common=(-O2)
 cxx=(em++ "${common[@]}" -std=c++20 -Wall -Wextra -Wpedantic -Werror -Isrc -Ivelk3img
@@ -57,7 +57,7 @@ for job in $(jobs -p); do wait "$job"; done
 exports=_malloc,_free,_velk_files_new,_velk_files_add,_velk_files_free,_velk_import
 exports+=,_velk_chip_images,_velk_look_inside,_velk_result_status,_velk_result_text
 exports+=,_velk_result_parts,_velk_result_part_name,_velk_result_part_data
-exports+=,_velk_result_part_size,_velk_result_free
+exports+=,_velk_result_part_size,_velk_result_free,_velk_chip_sort
 # The page's own script goes into the shell as it is: emscripten's minifier
 # would take it apart.
 grep -q '</script' web/page.js && { echo "web/page.js must not hold </script" >&2; exit 1; }

@@ -99,6 +99,9 @@ test('the page makes the bytes of the golden table', async () => {
     const file = path.join(scratch, `row${i}-${row.picture}`);
     fs.copyFileSync(path.join(GOLDEN, row.picture), file);
     await page.setInputFiles('#picture-input', file);
+    // From the second row on, slot 1 is taken: the page asks before it
+    // replaces the picture.
+    if (i > 0) await page.locator('dialog#ask[open] #ask-yes').click();
     await page.locator('#slot-1-title', { hasText: path.basename(file) }).waitFor({ timeout: 60000 });
     const got = {
       bin: fnv1a(await download('ris1.bin')),
