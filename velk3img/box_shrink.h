@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shrinking a picture by a whole factor as its rows arrive: each block of
 // factor x factor pixels (smaller at the right and bottom edges) becomes
-// one, averaged in linear light with its alpha. velk3img does it while it
-// decodes; the page does the same to what the browser decoded, so that
-// both give the same bytes.
+// one, averaged in linear light with its alpha. The decoders do it as the
+// rows arrive, in velk3img and in the page alike.
 #ifndef VELK3IMG_BOX_SHRINK_H_
 #define VELK3IMG_BOX_SHRINK_H_
 

@@ -14,45 +14,72 @@
       'title': 'ВЕЛК-3: рисунки и прошивка',
       'switch': 'English',
       'switch-label': 'Switch to English',
-      'intro': 'Страница превращает фотографии и рисунки в рисунки экрана генератора ВЕЛК-3 и ставит их в прошивку. Она работает без сети и без установки: все файлы остаются на этом компьютере.',
+      'intro': 'Страница готовит из фотографий и картинок изображения для экрана генератора ВЕЛК-3 и записывает их в его прошивку. Она работает без сети и без установки: все файлы остаются на этом компьютере.',
       'pictures': '1. Рисунки',
-      'pictures-note': 'Выберите или перетащите до пяти рисунков (PNG, JPEG, GIF, WebP). Каждый вписывается в экран 320×240 и сводится к 16 цветам, которые может показать приставка, как это делает velk3img. Несколько файлов сразу идут в ячейки по порядку, начиная с выбранной.',
-      'choose-pictures': 'Рисунки:',
+      'pictures-note': 'Выберите или перетащите до пяти картинок (PNG, JPEG, GIF, WebP). Каждая вписывается в экран 320×240 и сводится к 16 цветам, которые может показать приставка, как это делает velk3img. Несколько файлов сразу занимают свободные ячейки по порядку, начиная с выбранной.',
+      'choose-pictures': 'Выбрать картинки…',
       'into-slot': 'в ячейку',
       'fit': 'Размер:',
       'fit-fit': 'вписать целиком (чёрные поля)',
       'fit-fill': 'заполнить экран (обрезать края)',
       'fit-stretch': 'растянуть',
-      'dither': 'рассеивание (dithering)',
-      'even-levels': 'ровные ступени яркости, как в эмуляторах (а не как у приставки)',
-      'levels-even': 'ровные, как в эмуляторах',
+      'dither': 'смешивать цвета точками',
+      'even-levels': 'равномерные ступени яркости, как в эмуляторах (а не как у приставки)',
+      'options-note': 'Настройки сразу применяются ко всем рисункам.',
+      'levels-even': 'равномерные, как в эмуляторах',
       'levels-measured': 'как у приставки',
       'background': 'цвет под прозрачными частями',
       'transparent': 'У рисунка есть прозрачные части: они показаны цветом {colour}.',
       'slot': 'Рисунок {n}',
-      'slot-empty': 'Ячейка {n} пуста. Перетащите сюда рисунок или выберите его выше.',
-      'original': 'Исходный рисунок, вписанный в 320×240',
-      'shown': 'Так его покажет генератор',
-      'groups': 'Палитра: 16 групп, как их спрашивает velk3ris',
-      'options-used': 'Размер: {fit}; рассеивание: {dither}; ступени яркости: {levels}.',
+      'slot-empty': 'Ячейка {n} пуста. Перетащите сюда картинку или выберите её выше.',
+      'removed': 'Рисунок «{name}» убран из ячейки {n}.',
+      'undo': 'Вернуть',
+      'original': 'Исходная картинка, вписанная в 320×240',
+      'shown': 'Так её покажет генератор',
+      'more': 'Исходная картинка и палитра',
+      'groups': 'Палитра: 16 групп, как их запрашивает velk3ris',
+      'group': 'Группа {n} = {word}',
+      'options-used': 'Размер: {fit}; смешение точками: {dither}; ступени яркости: {levels}.',
       'yes': 'да', 'no': 'нет',
-      'redo': 'Заново с выбранными настройками',
       'remove': 'Убрать',
       'downloads': 'Скачать:',
+      'replace-question': 'В ячейке {n} уже есть рисунок «{old}». Заменить его на «{name}»?',
+      'replace': 'Заменить',
+      'keep': 'Не заменять',
+      'placed': '«{name}» — в ячейку {n}',
+      'kept-out': 'Не поместились (свободных ячеек нет): {names}. Уберите рисунок, чтобы освободить ячейку.',
       'chips': '2. Прошивка',
-      'chips-note': 'Выберите оба файла прошивки своей платы: G010DS1.bin и G010DS2.bin (микросхемы AT29C010, до пяти рисунков) или G512DS1.bin и G512DS2.bin (микросхемы AT29C512, только один рисунок). Страница проверяет их, как velk3ris, и ставит в них рисунки из ячеек с их палитрами.',
-      'choose-chips': 'Файлы прошивки:',
+      'chips-note': 'Выберите оба файла прошивки своей платы, считанные с микросхем: G010DS1.bin и G010DS2.bin (микросхемы AT29C010, до пяти рисунков) или G512DS1.bin и G512DS2.bin (микросхемы AT29C512, только один рисунок). Подойдут и переименованные копии, и новые файлы, созданные здесь раньше, и velk3.bin. Страница проверяет их, как velk3ris, и записывает в них рисунки из ячеек с их палитрами.',
+      'strip': 'Рисунки в ячейках',
+      'strip-empty': 'пусто',
+      'choose-chips': 'Выбрать файлы прошивки…',
+      'chips-drop': 'или перетащите их сюда',
+      'chip-picture': '«{file}» — картинка, а не файл прошивки. Картинки ставятся в ячейки (шаг 1), а здесь нужны два файла, считанные с микросхем платы: G010DS1.bin и G010DS2.bin или G512DS1.bin и G512DS2.bin.',
+      'chip-length': 'Длина файла «{file}» — {length}, это не файл прошивки: файл микросхемы платы AT29C010 занимает {l010}, платы AT29C512 — {l512}, а velk3.bin — {e010} или {e512}. Выберите файлы, считанные с микросхем.',
+      'chip-only-one': 'Выбран только один файл прошивки — «{file}» (плата {board}). Нужны оба файла платы, DS1 и DS2: выберите их вместе (второй — с нажатой клавишей Ctrl).',
+      'chip-mixed': '«{file}» — файл платы {board}, а «{other}» — платы {otherBoard}. Выберите два файла одной платы.',
+      'chip-too-many': 'Выбрано больше двух файлов прошивки одной платы ({count}), а нужно ровно два: DS1 и DS2. Выберите только их.',
+      'chip-same': '«{file}» и «{other}» — один и тот же файл. Нужны два разных файла платы: DS1 и DS2.',
+      'chip-ask': 'По именам «{file}» и «{other}» не видно, какой из файлов для микросхемы DS1, а какой для DS2. Какой из них DS1?',
+      'chip-is-ds1': '«{file}» — DS1',
+      'chip-sorted': 'DS1 — «{ds1}», DS2 — «{ds2}».',
+      'chip-from-emulator': 'Файлы микросхем взяты из «{file}».',
+      'chip-aside': 'Не взяты (это не файлы прошивки или их копии): {names}.',
+      'chip-made': 'Созданы {ds1} и {ds2} (по {length}) с {pictures} и velk3.bin для эмулятора.',
+      'pictures-1': '1 рисунком', 'pictures-n': '{n} рисунками',
+      'velk3ris-said': 'Что написала бы velk3ris',
       'one-picture': 'Плата AT29C512 берёт только один рисунок: рисунки из ячеек 2–5 в неё не вошли.',
       'no-pictures': 'В ячейках нет рисунков: новые файлы прошивки не созданы, velk3.bin собран из исходных.',
       'inside': '3. Что внутри',
       'inside-note': 'Выберите пару файлов прошивки (исходную или новую) или velk3.bin, чтобы увидеть рисунки в ней с их палитрами.',
-      'choose-inside': 'Прошивка или velk3.bin:',
-      'not-firmware': 'Это не прошивка ВЕЛК-3: нужен velk3.bin (107576 или 261848 байтов) или два файла одной платы с DS1 и DS2 в именах (53788 или 130924 байтов).',
+      'choose-inside': 'Выбрать прошивку или velk3.bin…',
+      'not-firmware': 'Это не прошивка ВЕЛК-3: нужен velk3.bin ({e010} или {e512}) или два файла одной платы с DS1 и DS2 в именах ({l010} или {l512}).',
       'board': 'Плата на микросхемах {chips}.',
       'inside-picture': 'Рисунок {n} в прошивке',
       'busy': 'Работаю…',
+      'busy-of': 'Работаю… {i} из {n}',
       'about': 'О странице',
-      'about-note': 'Рисунки читает браузер (с поворотом по EXIF и цветовым профилем), а сводит их к цветам приставки и собирает прошивку тот же код, что у программ velk3img и velk3ris, собранный в WebAssembly. Свободная программа, GPL-3.0-or-later.',
+      'about-note': 'Картинки читают (с поворотом по EXIF и цветовым профилем), сводят к цветам приставки и собирают в прошивку те же библиотеки и тот же код, что у программ velk3img и velk3ris, собранные в WebAssembly. Свободная программа, GPL-3.0-or-later.',
     },
     en: {
       'title': 'ВЕЛК-3: pictures and firmware',
@@ -60,8 +87,8 @@
       'switch-label': 'Переключить на русский',
       'intro': 'This page turns photos and drawings into screen pictures of the ВЕЛК-3 generator and puts them into its firmware. It works offline with nothing to install: every file stays on this computer.',
       'pictures': '1. Pictures',
-      'pictures-note': 'Choose or drop up to five pictures (PNG, JPEG, GIF, WebP). Each is fitted to the 320×240 screen and reduced to 16 colours the console can show, as velk3img does it. Several files at once go into the slots in turn, from the chosen one on.',
-      'choose-pictures': 'Pictures:',
+      'pictures-note': 'Choose or drop up to five pictures (PNG, JPEG, GIF, WebP). Each is fitted to the 320×240 screen and reduced to 16 colours the console can show, as velk3img does it. Several files at once take the free slots in turn, from the chosen one on.',
+      'choose-pictures': 'Choose pictures…',
       'into-slot': 'into slot',
       'fit': 'Size:',
       'fit-fit': 'fit whole (black bars)',
@@ -69,49 +96,97 @@
       'fit-stretch': 'stretch',
       'dither': 'dithering',
       'even-levels': 'even brightness steps, as emulators draw them (not as the console shows them)',
+      'options-note': 'The options apply to every picture at once.',
       'levels-even': 'even, as emulators draw them',
       'levels-measured': 'as the console shows them',
       'background': 'colour under transparent parts',
       'transparent': 'The picture has transparent parts: they show as {colour}.',
       'slot': 'Picture {n}',
       'slot-empty': 'Slot {n} is empty. Drop a picture here or choose one above.',
+      'removed': 'The picture «{name}» was removed from slot {n}.',
+      'undo': 'Undo',
       'original': 'The original, fitted to 320×240',
       'shown': 'As the generator will show it',
+      'more': 'The original and the palette',
       'groups': 'Palette: the 16 groups as velk3ris asks for them',
+      'group': 'Group {n} = {word}',
       'options-used': 'Size: {fit}; dithering: {dither}; brightness steps: {levels}.',
       'yes': 'yes', 'no': 'no',
-      'redo': 'Again with the chosen options',
       'remove': 'Remove',
       'downloads': 'Download:',
+      'replace-question': 'Slot {n} already holds the picture «{old}». Replace it with «{name}»?',
+      'replace': 'Replace',
+      'keep': 'Keep it',
+      'placed': '«{name}» into slot {n}',
+      'kept-out': 'Did not fit (no free slot): {names}. Remove a picture to free a slot.',
       'chips': '2. Firmware',
-      'chips-note': 'Choose both chip images of your board: G010DS1.bin and G010DS2.bin (AT29C010 chips, up to five pictures) or G512DS1.bin and G512DS2.bin (AT29C512 chips, one picture only). The page checks them as velk3ris does and puts the pictures of the slots into them with their palettes. Its messages are velk3ris\'s own, in Russian.',
-      'choose-chips': 'Chip images:',
+      'chips-note': 'Choose both chip images of your board, as read from its chips: G010DS1.bin and G010DS2.bin (AT29C010 chips, up to five pictures) or G512DS1.bin and G512DS2.bin (AT29C512 chips, one picture only). Renamed copies do, so do new chip images made here before, and a velk3.bin. The page checks them as velk3ris does and puts the pictures of the slots into them with their palettes.',
+      'strip': 'The pictures in the slots',
+      'strip-empty': 'empty',
+      'choose-chips': 'Choose chip images…',
+      'chips-drop': 'or drop them here',
+      'chip-picture': '«{file}» is a picture, not a chip image. Pictures go into the slots (step 1); here choose the two files read from your board\'s chips: G010DS1.bin and G010DS2.bin, or G512DS1.bin and G512DS2.bin.',
+      'chip-length': '«{file}» is {length} long, which is no chip image: a chip image of the AT29C010 board is {l010} long, of the AT29C512 board {l512}, and a velk3.bin {e010} or {e512}. Choose the files read from the chips.',
+      'chip-only-one': 'Only one chip image is chosen, «{file}» (the {board} board). Both chip images of the board are needed, DS1 and DS2: choose them together (the second with Ctrl held down).',
+      'chip-mixed': '«{file}» is a chip image of the {board} board, «{other}» of the {otherBoard} board. Choose the two chip images of one board.',
+      'chip-too-many': 'More than two chip images of one board are chosen ({count}); exactly two are needed, DS1 and DS2. Choose only those.',
+      'chip-same': '«{file}» and «{other}» are the same file. Two different chip images of the board are needed, DS1 and DS2.',
+      'chip-ask': 'The names «{file}» and «{other}» do not tell which file is for the DS1 chip and which for DS2. Which one is DS1?',
+      'chip-is-ds1': '«{file}» is DS1',
+      'chip-sorted': 'DS1 is «{ds1}», DS2 is «{ds2}».',
+      'chip-from-emulator': 'The chip images are taken from «{file}».',
+      'chip-aside': 'Left aside (no chip images, or copies): {names}.',
+      'chip-made': 'Made {ds1} and {ds2} ({length} each) with {pictures}, and velk3.bin for emulators.',
+      'pictures-1': '1 picture', 'pictures-n': '{n} pictures',
+      'velk3ris-said': 'What velk3ris would say (in Russian)',
       'one-picture': 'The AT29C512 board takes one picture only: the pictures of slots 2 to 5 are not in it.',
       'no-pictures': 'No picture in the slots: no new chip images were made, velk3.bin is made of the source ones.',
       'inside': '3. Looking inside',
       'inside-note': 'Choose a chip pair (source or new) or a velk3.bin to see the pictures it holds, with their palettes.',
-      'choose-inside': 'Chip pair or velk3.bin:',
-      'not-firmware': 'This is no ВЕЛК-3 firmware: choose a velk3.bin (107576 or 261848 bytes) or the two chip images of one board, with DS1 and DS2 in their names (53788 or 130924 bytes).',
+      'choose-inside': 'Choose a chip pair or velk3.bin…',
+      'not-firmware': 'This is no ВЕЛК-3 firmware: choose a velk3.bin ({e010} or {e512}) or the two chip images of one board, with DS1 and DS2 in their names ({l010} or {l512}).',
       'board': 'A board with {chips} chips.',
       'inside-picture': 'Picture {n} of the firmware',
       'busy': 'Working…',
+      'busy-of': 'Working… {i} of {n}',
       'about': 'About this page',
-      'about-note': 'The browser reads the pictures (turned by their EXIF orientation, with their colour profile); the code that reduces them to the console\'s colours and builds the firmware is that of velk3img and velk3ris, compiled to WebAssembly. Free software, GPL-3.0-or-later.',
-      'refusal-1': 'Neither G010DS1.bin nor G512DS1.bin is among the chosen files. velk3ris says:',
-      'refusal-2': 'The second chip image {file} is missing. velk3ris says:',
-      'refusal-3': '{file} has the wrong length. velk3ris says:',
-      'refusal-4': 'The picture {file} has the wrong length.',
-      'refusal-5': 'The palette {file} cannot be read.',
+      'about-note': 'The pictures are read (turned by their EXIF orientation, with their colour profile), reduced to the console\'s colours and built into the firmware by the same libraries and code as velk3img and velk3ris, compiled to WebAssembly. Free software, GPL-3.0-or-later.',
     },
   };
   const FIT_KEYS = ['fit-fit', 'fit-fill', 'fit-stretch'];
+  // The firmware's lengths: a chip image and velk3.bin of each board.
+  const LENGTHS = { l010: 130924, l512: 53788, e010: 261848, e512: 107576 };
+  // Chip sorting outcomes, as web/chip_pair_check.h numbers them.
+  const SORT = ['sorted', 'nothing', 'ask', 'picture', 'wrong-length', 'only-one', 'mixed',
+    'too-many', 'same'];
 
-  let language = 'ru';
+  const stored = (() => {
+    try {
+      return window.localStorage.getItem('velk3-language');
+    } catch (e) {
+      return null;
+    }
+  })();
+  let language = stored === 'en' ? 'en' : 'ru';
   const t = (key, values) => {
     let text = TEXTS[language][key] ?? TEXTS.ru[key] ?? '';
     for (const [name, value] of Object.entries(values || {})) text = text.replaceAll(`{${name}}`, value);
     return text;
   };
+  // A number as the page's language writes it: 130 924 (a no-break space
+  // between groups of three digits) or 130,924.
+  const number = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, language === 'ru' ? '\u00a0' : ',');
+  // A count of bytes with the noun in its form for the number.
+  function bytes(n) {
+    if (language !== 'ru') return `${number(n)} ${n === 1 ? 'byte' : 'bytes'}`;
+    const ten = n % 10;
+    const hundred = n % 100;
+    const noun = ten === 1 && hundred !== 11 ? 'байт'
+      : ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14) ? 'байта' : 'байтов';
+    return `${number(n)}\u00a0${noun}`;
+  }
+  const lengths = () => Object.fromEntries(Object.entries(LENGTHS).map(([k, v]) => [k, bytes(v)]));
+  const quoted = (names) => names.map((name) => `«${name}»`).join(', ');
   const $ = (id) => document.getElementById(id);
   const element = (tag, props, ...children) => {
     const e = document.createElement(tag);
@@ -119,6 +194,7 @@
     for (const child of children) if (child != null) e.append(child);
     return e;
   };
+  const textOf = (bytesOf) => (bytesOf ? new TextDecoder().decode(bytesOf) : '');
 
   // ---- The engine: bytes in and out of the WebAssembly module's memory.
   const engine = {
@@ -172,17 +248,33 @@
         chips, pictures);
     },
     lookInside(files) { return this.withSets(Module._velk_look_inside, files); },
+    // The chosen files sorted into a chip pair; ds1: the place of the file
+    // the user said is DS1, or -1.
+    chipSort(files, ds1) { return this.withSets((set) => Module._velk_chip_sort(set, ds1), files); },
   };
 
-  // ---- Work that takes a moment shows that it is working.
+  // ---- Work that takes a moment runs one piece after another and shows
+  // that it is working, with "2 of 5" when several pictures are worked.
+  // body[data-pending] marks work asked for and not yet done.
+  let chain = Promise.resolve();
+  let pending = 0;
+  const queue = (work) => {
+    if (++pending === 1) document.body.setAttribute('data-pending', 'true');
+    const done = chain.then(work).finally(() => {
+      if (--pending === 0) document.body.removeAttribute('data-pending');
+    });
+    chain = done.catch((error) => console.error(error));
+    return done;
+  };
   let busyCount = 0;
+  const showBusy = (i, n) => { $('busy').textContent = n > 1 ? t('busy-of', { i, n }) : t('busy'); };
+  // Lets the badge show before the engine takes the thread.
+  const paint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   async function busy(work) {
-    ++busyCount;
-    $('busy').textContent = t('busy');
+    if (++busyCount === 1) showBusy(0, 0);
     $('busy').hidden = false;
     document.body.setAttribute('aria-busy', 'true');
-    // Let the indicator show before the engine takes the thread.
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    await paint();
     try {
       return await work();
     } finally {
@@ -191,6 +283,16 @@
         document.body.removeAttribute('aria-busy');
       }
     }
+  }
+  // Works items one by one under one badge that counts them.
+  async function busyEach(items, work) {
+    await busy(async () => {
+      for (const [i, item] of items.entries()) {
+        showBusy(i + 1, items.length);
+        if (i > 0) await paint();
+        await work(item);
+      }
+    });
   }
 
   // velk3img's own decoders (web/picture_decode.js): the picture, shrunk as
@@ -204,11 +306,35 @@
 
   const readFile = async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
 
-  // Download links keep their object URLs until what they offer is replaced.
-  function downloadLink(name, bytes, urls, type) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: type || 'application/octet-stream' }));
+  // ---- Results not yet saved: leaving the page asks first.
+  function unsaved() {
+    if (chips.made && !chips.made.saved) return true;
+    return slots.some((slot) => slot.picture && slot.picture.result && !slot.picture.saved);
+  }
+  const warnBeforeLeaving = (e) => {
+    e.preventDefault();
+    e.returnValue = '';
+  };
+  let warning = false;
+  function updateWarning() {
+    const now = unsaved();
+    if (now === warning) return;
+    warning = now;
+    if (now) window.addEventListener('beforeunload', warnBeforeLeaving);
+    else window.removeEventListener('beforeunload', warnBeforeLeaving);
+    document.body.toggleAttribute('data-unsaved', now);
+  }
+
+  // Download links keep their object URLs until what they offer is replaced;
+  // following one counts what it offers as saved.
+  function downloadLink(name, bytesOf, urls, type, saved) {
+    const url = URL.createObjectURL(new Blob([bytesOf], { type: type || 'application/octet-stream' }));
     urls.push(url);
-    return element('a', { className: 'download', href: url, download: name, textContent: name });
+    return element('a', { className: 'download', href: url, download: name, textContent: name,
+      onclick: () => {
+        if (saved) saved();
+        updateWarning();
+      } });
   }
   const freeUrls = (urls) => { for (const url of urls.splice(0)) URL.revokeObjectURL(url); };
 
@@ -219,27 +345,47 @@
     canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), 320, 240), 0, 0);
     return canvas;
   }
-  function screenImage(png, label, urls) {
+  function screenImage(png, label, urls, className = 'screen') {
     const url = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
     urls.push(url);
-    return element('img', { className: 'screen', src: url, alt: label, width: 320, height: 240 });
+    return element('img', { className, src: url, alt: label, width: 320, height: 240 });
   }
 
   // The palette's 16 groups as the dialogue asks for them, each with its colour.
   function paletteList(text, colours) {
-    const words = new TextDecoder().decode(text).trim().split('\n');
+    const words = textOf(text).trim().split('\n');
     const list = element('ol', { className: 'groups' });
     words.forEach((word, i) => {
       const swatch = element('span', { className: 'swatch' });
       swatch.style.background = `rgb(${colours[3 * i]},${colours[3 * i + 1]},${colours[3 * i + 2]})`;
       swatch.setAttribute('aria-hidden', 'true');
-      list.append(element('li', {}, swatch, `Группа ${i + 1} = ${word}`));
+      list.append(element('li', {}, swatch, t('group', { n: i + 1, word })));
     });
     return list;
   }
 
+  // A question with two answers, in a dialog of the page; true for the first.
+  function ask(question, yes, no) {
+    const dialog = $('ask');
+    $('ask-text').textContent = question;
+    $('ask-yes').textContent = yes;
+    $('ask-no').textContent = no;
+    return new Promise((resolve) => {
+      const answer = (value) => () => {
+        dialog.onclose = null;
+        dialog.close();
+        resolve(value);
+      };
+      $('ask-yes').onclick = answer(true);
+      $('ask-no').onclick = answer(false);
+      dialog.onclose = () => resolve(false);
+      dialog.showModal();
+      $('ask-yes').focus();
+    });
+  }
+
   // ---- Pictures, in slots 1 to 5.
-  const slots = Array.from({ length: 5 }, (_, i) => ({ n: i + 1, urls: [], picture: null }));
+  const slots = Array.from({ length: 5 }, (_, i) => ({ n: i + 1, urls: [], picture: null, removed: null }));
 
   const currentOptions = () => ({
     fit: Number(document.querySelector('input[name=fit]:checked').value),
@@ -247,39 +393,64 @@
     evenLevels: $('even-levels').checked,
     background: $('background').value,
   });
+  const sameOptions = (a, b) => a.fit === b.fit && a.dither === b.dither &&
+    a.evenLevels === b.evenLevels && a.background === b.background;
 
   async function putPicture(slot, file) {
-    await busy(async () => {
-      const options = currentOptions();
-      const decoded = await decode(file, options.fit);
-      if (decoded.error) {
-        slot.picture = { name: file.name, error: decoded.error };
-        return;
-      }
-      importInto(slot, file.name, decoded.image, options);
-    });
-    renderSlot(slot);
-    await refreshChips();
+    const options = currentOptions();
+    const decoded = await decode(file, options.fit);
+    if (decoded.error) {
+      slot.picture = { name: file.name, error: decoded.error };
+      slot.removed = null;
+      return;
+    }
+    importInto(slot, file.name, decoded.image, options);
   }
 
   function importInto(slot, name, image, options) {
     const result = engine.import(image, options);
-    slot.picture = { name, image, options, result };
+    slot.picture = { name, image, options, result, saved: false };
+    slot.removed = null;
   }
 
-  async function redo(slot) {
-    await busy(async () => {
-      // Decoded again when the new fit needs the picture larger.
+  // Every picture made anew when an option changes, decoded again from its
+  // file when the new fit needs it larger.
+  const outdated = () => slots.filter((slot) => slot.picture && slot.picture.image &&
+    !sameOptions(slot.picture.options, currentOptions()));
+  async function applyOptions() {
+    const stale = outdated();
+    if (!stale.length) return;
+    await busyEach(stale, async (slot) => {
       const options = currentOptions();
       const decoded = await decode(slot.picture.image, options.fit);
       if (decoded.error) {
         slot.picture = { name: slot.picture.name, error: decoded.error };
-        return;
+      } else {
+        importInto(slot, slot.picture.name, decoded.image, options);
       }
-      importInto(slot, slot.picture.name, decoded.image, options);
+      renderSlot(slot);
     });
-    renderSlot(slot);
     await refreshChips();
+  }
+
+  function removePicture(slot) {
+    slot.removed = slot.picture;
+    slot.picture = null;
+    freeUrls(slot.urls);
+    renderSlot(slot);
+    renderStrip();
+    slot.card.querySelector('button.undo').focus();
+    queue(refreshChips);
+  }
+  function undoRemove(slot) {
+    slot.picture = slot.removed;
+    slot.removed = null;
+    renderSlot(slot);
+    slot.card.querySelector('button.remove').focus();
+    queue(async () => {
+      await applyOptions();
+      await refreshChips();
+    });
   }
 
   function renderSlot(slot) {
@@ -292,44 +463,92 @@
       textContent: t('slot', { n: slot.n }) + (picture ? ` — ${picture.name}` : '') });
     card.append(title);
     if (!picture) {
-      card.append(element('p', { className: 'hint', textContent: t('slot-empty', { n: slot.n }) }));
+      if (slot.removed) {
+        card.append(element('p', { textContent: t('removed', { name: slot.removed.name, n: slot.n }) }),
+          element('button', { type: 'button', className: 'undo', textContent: t('undo'),
+            onclick: () => undoRemove(slot) }));
+      } else {
+        card.append(element('p', { className: 'hint', textContent: t('slot-empty', { n: slot.n }) }));
+      }
+      updateWarning();
       return;
     }
     if (picture.error || picture.result.status !== 0) {
-      card.append(element('pre', { className: 'log bad', textContent: picture.error || picture.result.text }));
+      card.append(element('p', { className: 'bad', textContent: picture.error || picture.result.text }));
     } else {
       const parts = picture.result.parts;
-      card.append(element('div', { className: 'views' },
-        element('figure', {}, screenCanvas(parts.get('fitted'), t('original')),
-          element('figcaption', { textContent: t('original') })),
-        element('figure', {}, screenImage(parts.get('ris.png'), t('shown'), slot.urls),
-          element('figcaption', { textContent: t('shown') }))));
-      card.append(element('p', { textContent: t('options-used', {
+      const saved = () => { picture.saved = true; };
+      card.append(element('figure', {}, screenImage(parts.get('ris.png'), t('shown'), slot.urls),
+        element('figcaption', { textContent: t('shown') })));
+      card.append(element('p', { className: 'note', textContent: t('options-used', {
         fit: t(FIT_KEYS[picture.options.fit]), dither: t(picture.options.dither ? 'yes' : 'no'),
         levels: t(picture.options.evenLevels ? 'levels-even' : 'levels-measured') }) }));
       if (parts.has('transparent')) {
         card.append(element('p', { className: 'note',
           textContent: t('transparent', { colour: picture.options.background }) }));
       }
-      card.append(element('h4', { textContent: t('groups') }), paletteList(parts.get('ris.palette'), parts.get('ris.colours')));
       const downloads = element('p', {}, `${t('downloads')} `);
-      downloads.append(downloadLink(`ris${slot.n}.bin`, parts.get('ris.bin'), slot.urls),
-        downloadLink(`ris${slot.n}.palette`, parts.get('ris.palette'), slot.urls, 'text/plain'),
-        downloadLink(`ris${slot.n}.png`, parts.get('ris.png'), slot.urls, 'image/png'));
+      downloads.append(downloadLink(`ris${slot.n}.bin`, parts.get('ris.bin'), slot.urls, null, saved),
+        downloadLink(`ris${slot.n}.palette`, parts.get('ris.palette'), slot.urls, 'text/plain', saved),
+        downloadLink(`ris${slot.n}.png`, parts.get('ris.png'), slot.urls, 'image/png', saved));
       card.append(downloads);
-      card.append(element('button', { type: 'button', textContent: t('redo'), onclick: () => redo(slot) }));
+      card.append(element('details', {}, element('summary', { textContent: t('more') }),
+        element('figure', {}, screenCanvas(parts.get('fitted'), t('original')),
+          element('figcaption', { textContent: t('original') })),
+        element('h4', { textContent: t('groups') }),
+        paletteList(parts.get('ris.palette'), parts.get('ris.colours'))));
     }
-    card.append(element('button', { type: 'button', textContent: t('remove'), onclick: async () => {
-      slot.picture = null;
-      renderSlot(slot);
-      await refreshChips();
-      card.focus();
-    } }));
+    card.append(element('button', { type: 'button', className: 'remove', textContent: t('remove'),
+      onclick: () => removePicture(slot) }));
+    updateWarning();
   }
 
+  // Files chosen or dropped for slot `first`: the first goes there (asking
+  // before it replaces a picture), the others into the free slots after it,
+  // then before it; the page says where each went and which did not fit.
   async function choosePictures(files, first) {
-    const chosen = Array.from(files).slice(0, 6 - first);
-    for (const [i, file] of chosen.entries()) await putPicture(slots[first - 1 + i], file);
+    const chosen = Array.from(files);
+    if (!chosen.length) return;
+    const placed = [];
+    let rest = chosen;
+    const target = slots[first - 1];
+    // A slot already promised to a file still on its way counts as taken.
+    const free = (slot) => !slot.picture && !slot.incoming;
+    if (free(target) || (!target.incoming && await ask(t('replace-question', { n: first, old: target.picture.name,
+      name: chosen[0].name }), t('replace'), t('keep')))) {
+      placed.push([target, chosen[0]]);
+      rest = chosen.slice(1);
+    }
+    const order = [...slots.slice(first), ...slots.slice(0, first - 1)];
+    for (const slot of order) {
+      if (!rest.length) break;
+      if (free(slot)) {
+        placed.push([slot, rest[0]]);
+        rest = rest.slice(1);
+      }
+    }
+    const report = $('picture-report');
+    const lines = [];
+    if (chosen.length > 1 || placed.length !== 1 || placed[0][0] !== target) {
+      if (placed.length) lines.push(placed.map(([slot, file]) => t('placed', { name: file.name, n: slot.n })).join('; ') + '.');
+      if (rest.length) lines.push(t('kept-out', { names: quoted(rest.map((file) => file.name)) }));
+    }
+    report.textContent = lines.join(' ');
+    report.hidden = !lines.length;
+    for (const [slot] of placed) slot.incoming = true;
+    await queue(async () => {
+      try {
+        await busyEach(placed, async ([slot, file]) => {
+          slot.incoming = false;
+          await putPicture(slot, file);
+          renderSlot(slot);
+          renderStrip();
+        });
+      } finally {
+        for (const [slot] of placed) slot.incoming = false;
+      }
+      await refreshChips();
+    });
   }
 
   // The pictures of the slots as velk3ris finds them in its folder.
@@ -344,41 +563,116 @@
     return files;
   }
 
+  // The five slots at a glance, beside the chip step.
+  const strip = { urls: [] };
+  function renderStrip() {
+    freeUrls(strip.urls);
+    $('strip').replaceChildren(...slots.map((slot) => {
+      const result = slot.picture && slot.picture.result;
+      const name = slot.picture ? slot.picture.name : t('strip-empty');
+      const view = result && result.status === 0
+        ? screenImage(result.parts.get('ris.png'), '', strip.urls, '')
+        : element('span', { className: 'none' });
+      if (view.tagName === 'IMG') view.setAttribute('aria-hidden', 'true');
+      return element('li', {}, element('a', { href: `#slot-${slot.n}`, title: name },
+        view, element('span', { className: 'label', textContent: `${slot.n}. ${name}` })));
+    }));
+  }
+
   // ---- Chip images: the new pair and velk3.bin.
-  const chips = { files: null, urls: [] };
+  const chips = { files: null, ds1: -1, urls: [], made: null };
+
+  function chipMessage(sort) {
+    const part = (name) => textOf(sort.parts.get(name));
+    const values = { file: part('file'), other: part('other'), board: part('board'),
+      otherBoard: part('other-board'), count: part('count'), length: bytes(Number(part('length'))),
+      ...lengths() };
+    const key = { 'picture': 'chip-picture', 'wrong-length': 'chip-length', 'only-one': 'chip-only-one',
+      'mixed': 'chip-mixed', 'too-many': 'chip-too-many', 'same': 'chip-same' }[SORT[sort.status]];
+    return t(key, values);
+  }
 
   async function refreshChips() {
     const box = $('chip-result');
     if (!chips.files) return;
-    const result = await busy(async () => engine.chipImages(chips.files, pictureFiles()));
-    freeUrls(chips.urls);
-    box.replaceChildren();
-    const board = result.parts.get('board');
-    if (result.status !== 0) {
-      const file = result.parts.has('file') ? new TextDecoder().decode(result.parts.get('file')) : '';
-      if (language === 'en') box.append(element('p', { textContent: t(`refusal-${result.status}`, { file }) }));
-      box.append(element('pre', { className: 'log bad', id: 'chip-log', textContent: result.text }));
-      return;
-    }
-    const chipsName = new TextDecoder().decode(board);
-    box.append(element('p', { textContent: t('board', { chips: chipsName }) }));
-    box.append(element('pre', { className: 'log', id: 'chip-log', textContent: result.text }));
-    if (chipsName === 'AT29C512' && slots.slice(1).some((s) => s.picture)) {
-      box.append(element('p', { className: 'note', textContent: t('one-picture') }));
-    }
-    if (!result.parts.has('velk3.bin') || result.parts.size === 2) {
-      box.append(element('p', { className: 'note', textContent: t('no-pictures') }));
-    }
-    const downloads = element('p', {}, `${t('downloads')} `);
-    for (const [name, bytes] of result.parts) {
-      if (name.endsWith('.bin')) downloads.append(downloadLink(name, bytes, chips.urls));
-    }
-    box.append(downloads);
+    await busy(async () => {
+      freeUrls(chips.urls);
+      chips.made = null;
+      const sort = engine.chipSort(chips.files, chips.ds1);
+      const what = SORT[sort.status];
+      const part = (name) => textOf(sort.parts.get(name));
+      box.replaceChildren();
+      if (what === 'nothing') return;
+      if (what === 'ask') {
+        const choose = (name) => element('button', { type: 'button', className: 'ds1',
+          textContent: t('chip-is-ds1', { file: name }), onclick: () => {
+            chips.ds1 = chips.files.findIndex((file) => file.name === name);
+            queue(async () => {
+              await refreshChips();
+              box.focus();
+            });
+          } });
+        box.append(element('p', { id: 'chip-message', textContent: t('chip-ask', { file: part('file'),
+          other: part('other') }) }), choose(part('file')), choose(part('other')));
+        return;
+      }
+      if (what !== 'sorted') {
+        box.append(element('p', { className: 'bad', id: 'chip-message', textContent: chipMessage(sort) }));
+        return;
+      }
+      const chipsName = part('board');
+      const pair = [...sort.parts].filter(([name]) => /^G\d{3}DS[12]\.bin$/.test(name))
+        .map(([name, bytesOf]) => ({ name, bytes: bytesOf }));
+      const result = engine.chipImages(pair, pictureFiles());
+      const lines = [t('board', { chips: chipsName }),
+        sort.parts.has('velk3.bin') ? t('chip-from-emulator', { file: part('file') })
+          : t('chip-sorted', { ds1: part('file'), ds2: part('other') })];
+      if (sort.parts.has('aside')) {
+        lines.push(t('chip-aside', { names: quoted(part('aside').trim().split('\n')) }));
+      }
+      if (result.status !== 0) {
+        box.append(element('p', { textContent: lines.join(' ') }),
+          element('p', { className: 'bad', id: 'chip-message', textContent: result.text }));
+        return;
+      }
+      const made = [...result.parts.keys()].filter((name) => /DS\d\d\.bin$/.test(name));
+      if (made.length === 2) {
+        const count = slots.slice(0, chipsName === 'AT29C512' ? 1 : 5)
+          .filter((slot) => slot.picture && slot.picture.result && slot.picture.result.status === 0).length;
+        lines.push(t('chip-made', { ds1: made[0], ds2: made[1], length: bytes(result.parts.get(made[0]).length),
+          pictures: count === 1 ? t('pictures-1') : t('pictures-n', { n: count }) }));
+      }
+      box.append(element('p', { id: 'chip-message', textContent: lines.join(' ') }));
+      if (chipsName === 'AT29C512' && slots.slice(1).some((s) => s.picture)) {
+        box.append(element('p', { className: 'note', textContent: t('one-picture') }));
+      }
+      if (made.length === 0) box.append(element('p', { className: 'note', textContent: t('no-pictures') }));
+      const taken = slots.filter((slot) => slot.picture && slot.picture.result);
+      chips.made = { saved: false };
+      const saved = () => {
+        chips.made.saved = true;
+        for (const slot of taken) slot.picture.saved = true;
+      };
+      const downloads = element('p', {}, `${t('downloads')} `);
+      for (const [name, bytesOf] of result.parts) {
+        if (name.endsWith('.bin')) downloads.append(downloadLink(name, bytesOf, chips.urls, null, saved));
+      }
+      box.append(downloads);
+      if (language === 'ru') {
+        box.append(element('details', {}, element('summary', { textContent: t('velk3ris-said') }),
+          element('pre', { className: 'log', id: 'chip-log', textContent: result.text })));
+      }
+    });
+    updateWarning();
   }
 
   async function chooseChips(files) {
-    chips.files = await Promise.all(Array.from(files).map(readFile));
-    await refreshChips();
+    const chosen = Array.from(files);
+    await queue(async () => {
+      chips.files = await Promise.all(chosen.map(readFile));
+      chips.ds1 = -1;
+      await refreshChips();
+    });
   }
 
   // ---- Looking inside a chip pair or velk3.bin.
@@ -392,11 +686,10 @@
     freeUrls(inside.urls);
     box.replaceChildren();
     if (result.status !== 0) {
-      box.append(element('p', { className: 'log bad', textContent: t('not-firmware') }));
+      box.append(element('p', { className: 'bad', textContent: t('not-firmware', lengths()) }));
       return;
     }
-    box.append(element('p', { textContent: t('board', {
-      chips: new TextDecoder().decode(result.parts.get('board')) }) }));
+    box.append(element('p', { textContent: t('board', { chips: textOf(result.parts.get('board')) }) }));
     for (let n = 1; result.parts.has(`ris${n}.bin`); ++n) {
       const caption = t('inside-picture', { n });
       const downloads = element('p', {}, `${t('downloads')} `);
@@ -410,8 +703,15 @@
         downloads));
     }
   }
+  async function chooseInside(files) {
+    const chosen = Array.from(files);
+    await queue(() => busy(async () => {
+      inside.files = await Promise.all(chosen.map(readFile));
+      await renderInside();
+    }));
+  }
 
-  // ---- Language.
+  // ---- Language, kept for the next visit.
   async function renderAll() {
     document.documentElement.lang = language;
     document.title = t('title');
@@ -420,6 +720,8 @@
     $('language').setAttribute('aria-label', t('switch-label'));
     $('language').setAttribute('aria-pressed', String(language === 'en'));
     for (const slot of slots) renderSlot(slot);
+    renderStrip();
+    if (!$('picture-report').hidden) $('picture-report').hidden = true;
     await refreshChips();
     await renderInside();
   }
@@ -430,6 +732,7 @@
     target.addEventListener('dragleave', () => target.classList.remove('over'));
     target.addEventListener('drop', (e) => {
       e.preventDefault();
+      e.stopPropagation();
       target.classList.remove('over');
       if (e.dataTransfer.files.length) take(e.dataTransfer.files);
     });
@@ -437,35 +740,46 @@
 
   function start() {
     for (const slot of slots) {
-      slot.card = element('div', { className: 'slot drop empty', tabIndex: -1 });
+      slot.card = element('div', { className: 'slot drop empty', id: `slot-${slot.n}`, tabIndex: -1 });
       slot.card.setAttribute('role', 'group');
       slot.card.setAttribute('aria-labelledby', `slot-${slot.n}-title`);
       dropTarget(slot.card, (files) => choosePictures(files, slot.n));
       $('slots').append(slot.card);
     }
     $('picture-input').addEventListener('change', async (e) => {
-      await choosePictures(e.target.files, Number($('slot').value));
+      const files = Array.from(e.target.files);
       e.target.value = '';
+      await choosePictures(files, Number($('slot').value));
     });
-    $('chip-input').addEventListener('change', (e) => chooseChips(e.target.files));
+    $('chip-input').addEventListener('change', async (e) => {
+      const files = Array.from(e.target.files);
+      e.target.value = '';
+      await chooseChips(files);
+    });
     $('inside-input').addEventListener('change', async (e) => {
-      inside.files = await Promise.all(Array.from(e.target.files).map(readFile));
-      await renderInside();
+      const files = Array.from(e.target.files);
+      e.target.value = '';
+      await chooseInside(files);
     });
+    for (const option of document.querySelectorAll('input[name=fit], #dither, #even-levels, #background')) {
+      option.addEventListener('change', () => queue(applyOptions));
+    }
     dropTarget($('picture-drop'), (files) => choosePictures(files, Number($('slot').value)));
     dropTarget($('chip-drop'), chooseChips);
-    dropTarget($('inside-drop'), async (files) => {
-      inside.files = await Promise.all(Array.from(files).map(readFile));
-      await renderInside();
-    });
+    dropTarget($('inside-drop'), chooseInside);
     // Files dropped elsewhere would make the browser leave the page.
     window.addEventListener('dragover', (e) => e.preventDefault());
     window.addEventListener('drop', (e) => e.preventDefault());
     $('language').addEventListener('click', () => {
       language = language === 'ru' ? 'en' : 'ru';
-      renderAll();
+      try {
+        window.localStorage.setItem('velk3-language', language);
+      } catch (e) {
+        // A browser that keeps nothing for a file: page asks again next time.
+      }
+      queue(renderAll);
     });
-    renderAll().then(() => document.body.setAttribute('data-ready', 'true'));
+    queue(renderAll).then(() => document.body.setAttribute('data-ready', 'true'));
   }
 
   if (Module.calledRun) start();

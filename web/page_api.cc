@@ -23,24 +23,12 @@
 #include "palette_file.h"
 #include "picture_conversion.h"
 #include "preview.h"
+#include "result.h"
 #include "screen_fit.h"
 #include "text/run_texts.h"
 #include "zip_archive.h"
 
 namespace velk::web {
-
-struct Result {
-  int status = 0;    // 0 when it worked; otherwise what went wrong
-  std::string text;  // what to tell the user
-  std::vector<NamedFile> parts;
-
-  void add(std::string name, std::string_view bytes) {
-    parts.push_back({std::move(name), {bytes.begin(), bytes.end()}});
-  }
-  void add(std::string name, std::vector<std::uint8_t> bytes) {
-    parts.push_back({std::move(name), std::move(bytes)});
-  }
-};
 
 namespace {
 

@@ -109,6 +109,9 @@ test('the page makes the bytes of the golden table', async () => {
     const file = path.join(scratch, `row${i}-${row.picture}`);
     fs.copyFileSync(path.join(GOLDEN, row.picture), file);
     await page.setInputFiles('#picture-input', file);
+    // From the second row on, slot 1 is taken: the page asks before it
+    // replaces the picture.
+    if (i > 0) await page.locator('dialog#ask[open] #ask-yes').click();
     await page.locator('#slot-1-title', { hasText: path.basename(file) }).waitFor({ timeout: 60000 });
     const got = {
       bin: fnv1a(await download('ris1.bin')),
@@ -244,8 +247,18 @@ async function choose(file, fit, words) {
   const copy = path.join(scratch, `choice${++chosen}-${path.basename(file)}`);
   fs.symlinkSync(file, copy);
   await page.setInputFiles('#picture-input', copy);
-  await page.locator('#slot-1-title', { hasText: path.basename(copy) }).waitFor({ timeout: 60000 });
+  await answerReplaceAndWait(path.basename(copy));
   return copy;
+}
+
+// When slot 1 is taken the page asks before it replaces the picture: yes.
+// Then the slot's title tells that the page has taken the file `name`.
+async function answerReplaceAndWait(name) {
+  const yes = page.locator('dialog#ask[open] #ask-yes');
+  const title = page.locator('#slot-1-title', { hasText: name });
+  await Promise.race([yes.waitFor({ timeout: 60000 }), title.waitFor({ timeout: 60000 })]);
+  if (await yes.isVisible()) await yes.click();
+  await title.waitFor({ timeout: 60000 });
 }
 
 test('pictures of every format and option set are velk3img\'s, byte for byte', async () => {
@@ -333,7 +346,7 @@ function velk3imgSays(file, lang) {
 test('files velk3img refuses are refused with its reasons, in the page\'s language', async () => {
   const dir = path.join(scratch, 'refused');
   fs.mkdirSync(dir);
-  const refusal = page.locator('#slots .slot:nth-child(1) pre.log.bad');
+  const refusal = page.locator('#slots .slot:nth-child(1) p.bad');
   const wrong = [];
   for (const [file, reason] of refusalFixtures(dir)) {
     assert.match(velk3imgSays(file, 'C'), reason, `velk3img on ${path.basename(file)}`);
@@ -434,9 +447,8 @@ test('a picture made again for another fit is decoded again for it; a file gone 
   const copy = path.join(scratch, 'again-photo.jpg');
   fs.copyFileSync(jpeg, copy);
   await choose(copy, 'fit', []);
+  // An option applies to every picture at once.
   await page.check('input[name=fit][value="1"]');
-  const again = page.locator('#slots .slot:nth-child(1) button', { hasText: 'Заново' });
-  await again.click();
   await page.locator('#slots .slot:nth-child(1) p', { hasText: 'заполнить экран' }).waitFor();
   const out = fs.mkdtempSync(path.join(scratch, 'velk3img-'));
   assert.equal(run(VELK3IMG, ['import', jpeg, '--fit', 'fill', '-o', out]).status, 0);
@@ -446,8 +458,7 @@ test('a picture made again for another fit is decoded again for it; a file gone 
   // The file gone, the next fit that needs a new decoding finds it so.
   fs.rmSync(copy);
   await page.check('input[name=fit][value="0"]');
-  await again.click();
-  const refusal = page.locator('#slots .slot:nth-child(1) pre.log.bad');
+  const refusal = page.locator('#slots .slot:nth-child(1) p.bad');
   await refusal.waitFor();
   assert.match(await refusal.textContent(), /^choice\d+-again-photo\.jpg: не читается: .+\nОткройте его/);
   await page.click('#language');
