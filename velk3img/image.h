@@ -24,6 +24,9 @@ struct Image {
   std::vector<std::uint8_t> rgba;
   int shrink = 1;
   int origin_x = 0, origin_y = 0;
+  // The upright picture's own size, as the decoder found it (0 when the
+  // picture was made otherwise): what a crop's pixels are counted in.
+  int upright_width = 0, upright_height = 0;
 };
 
 // A part of the upright picture, in its pixels: its top-left corner x, y

@@ -70,6 +70,7 @@ Image RowCollector::finish() {
   const int down = sideways ? stored_.width : stored_.height;
   if (o == 2 || o == 3 || o == 6 || o == 7) image.origin_x = across - image.width * shrink_;
   if (o == 3 || o == 4 || o == 7 || o == 8) image.origin_y = down - image.height * shrink_;
+  image.upright_width = across, image.upright_height = down;
   return image;
 }
 

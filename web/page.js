@@ -42,6 +42,11 @@
       'options-used': 'Размер: {fit}; смешение точками: {dither}; ступени яркости: {levels}.',
       'yes': 'да', 'no': 'нет',
       'remove': 'Убрать',
+      'frame-label': 'Кадр рисунка {n}',
+      'frame-hint': 'Двигайте рисунок мышью или пальцем, меняйте размер колёсиком или двумя пальцами. С клавиатуры: стрелки, + и −; 0 — весь рисунок.',
+      'frame-whole': 'Кадр: весь рисунок.',
+      'frame-crop': 'Кадр, как в velk3img:',
+      'frame-reset': 'Весь рисунок',
       'downloads': 'Скачать:',
       'replace-question': 'В ячейке {n} уже есть рисунок «{old}». Заменить его на «{name}»?',
       'replace': 'Заменить',
@@ -68,6 +73,9 @@
       'chip-made': 'Созданы {ds1} и {ds2} (по {length}) с {pictures} и velk3.bin для эмулятора.',
       'pictures-1': '1 рисунком', 'pictures-n': '{n} рисунками',
       'velk3ris-said': 'Что написала бы velk3ris',
+      'download-all': 'Скачать всё одним архивом: {name}',
+      'download-all-note': 'В архиве файлы всех рисунков из ячеек и, если они созданы, новые файлы прошивки и velk3.bin.',
+      'zip-failed': 'Архив собрать не удалось. Скачайте файлы по одному.',
       'one-picture': 'Плата AT29C512 берёт только один рисунок: рисунки из ячеек 2–5 в неё не вошли.',
       'no-pictures': 'В ячейках нет рисунков: новые файлы прошивки не созданы, velk3.bin собран из исходных.',
       'inside': '3. Что внутри',
@@ -113,6 +121,11 @@
       'options-used': 'Size: {fit}; dithering: {dither}; brightness steps: {levels}.',
       'yes': 'yes', 'no': 'no',
       'remove': 'Remove',
+      'frame-label': 'The framing of picture {n}',
+      'frame-hint': 'Drag the picture with the mouse or a finger; zoom with the wheel or two fingers. Keys: the arrows, + and −; 0 for the whole picture.',
+      'frame-whole': 'Framing: the whole picture.',
+      'frame-crop': 'Framing, as in velk3img:',
+      'frame-reset': 'Whole picture',
       'downloads': 'Download:',
       'replace-question': 'Slot {n} already holds the picture «{old}». Replace it with «{name}»?',
       'replace': 'Replace',
@@ -139,6 +152,9 @@
       'chip-made': 'Made {ds1} and {ds2} ({length} each) with {pictures}, and velk3.bin for emulators.',
       'pictures-1': '1 picture', 'pictures-n': '{n} pictures',
       'velk3ris-said': 'What velk3ris would say (in Russian)',
+      'download-all': 'Download everything in one zip: {name}',
+      'download-all-note': 'The zip holds the files of every picture in the slots and, when they were made, the new chip images and velk3.bin.',
+      'zip-failed': 'The zip could not be made. Download the files one by one.',
       'one-picture': 'The AT29C512 board takes one picture only: the pictures of slots 2 to 5 are not in it.',
       'no-pictures': 'No picture in the slots: no new chip images were made, velk3.bin is made of the source ones.',
       'inside': '3. Looking inside',
@@ -248,6 +264,7 @@
         chips, pictures);
     },
     lookInside(files) { return this.withSets(Module._velk_look_inside, files); },
+    zip(files) { return this.withSets(Module._velk_zip, files); },
     // The chosen files sorted into a chip pair; ds1: the place of the file
     // the user said is DS1, or -1.
     chipSort(files, ds1) { return this.withSets((set) => Module._velk_chip_sort(set, ds1), files); },
@@ -259,9 +276,16 @@
   let chain = Promise.resolve();
   let pending = 0;
   const queue = (work) => {
-    if (++pending === 1) document.body.setAttribute('data-pending', 'true');
+    if (++pending === 1) {
+      document.body.setAttribute('data-pending', 'true');
+      // What the zip would hold is being made anew.
+      for (const button of document.querySelectorAll('#download-all button')) button.disabled = true;
+    }
     const done = chain.then(work).finally(() => {
-      if (--pending === 0) document.body.removeAttribute('data-pending');
+      if (--pending === 0) {
+        document.body.removeAttribute('data-pending');
+        renderDownloadAll();
+      }
     });
     chain = done.catch((error) => console.error(error));
     return done;
@@ -298,8 +322,8 @@
   // velk3img's own decoders (web/picture_decode.js): the picture, shrunk as
   // far as `fit` allows, or why velk3img refuses the file, said in the
   // page's language of the moment.
-  async function decode(file, fit) {
-    const decoded = await velkPictures.forFit(file, fit);
+  async function decode(file, fit, frame) {
+    const decoded = await velkPictures.forFit(file, fit, frame);
     if (decoded.refusal) decoded.error = { toString: () => decoded.refusal[language] };
     return decoded;
   }
@@ -404,14 +428,19 @@
       slot.removed = null;
       return;
     }
-    importInto(slot, file.name, decoded.image, options);
+    importInto(slot, file.name, decoded.image, options, null);
   }
 
-  function importInto(slot, name, image, options) {
+  // crop: the framing, { x, y, width, height } in the upright picture's
+  // pixels as velk3img's --crop takes them, or null for the whole picture.
+  function importInto(slot, name, image, options, crop) {
     const result = engine.import(image, options);
-    slot.picture = { name, image, options, result, saved: false };
+    slot.picture = { name, image, options, result, saved: false, crop };
     slot.removed = null;
   }
+  // The framing as the decoding takes it: the crop, and the background
+  // that shows where it reaches past the picture's edges.
+  const frameOf = (crop, options) => (crop ? { crop, background: options.background } : null);
 
   // Every picture made anew when an option changes, decoded again from its
   // file when the new fit needs it larger.
@@ -422,11 +451,12 @@
     if (!stale.length) return;
     await busyEach(stale, async (slot) => {
       const options = currentOptions();
-      const decoded = await decode(slot.picture.image, options.fit);
+      const { crop } = slot.picture;
+      const decoded = await decode(slot.picture.image, options.fit, frameOf(crop, options));
       if (decoded.error) {
         slot.picture = { name: slot.picture.name, error: decoded.error };
       } else {
-        importInto(slot, slot.picture.name, decoded.image, options);
+        importInto(slot, slot.picture.name, decoded.image, options, crop);
       }
       renderSlot(slot);
     });
@@ -454,8 +484,10 @@
   }
 
   function renderSlot(slot) {
-    freeUrls(slot.urls);
     const card = slot.card;
+    const frameFocused = document.activeElement && document.activeElement.classList.contains('frame') &&
+      card.contains(document.activeElement);
+    freeUrls(slot.urls);
     card.replaceChildren();
     const picture = slot.picture;
     card.classList.toggle('empty', !picture);
@@ -478,8 +510,19 @@
     } else {
       const parts = picture.result.parts;
       const saved = () => { picture.saved = true; };
-      card.append(element('figure', {}, screenImage(parts.get('ris.png'), t('shown'), slot.urls),
-        element('figcaption', { textContent: t('shown') })));
+      const frame = framingView(slot, screenImage(parts.get('ris.png'), t('shown'), slot.urls));
+      card.append(element('figure', {}, frame, element('figcaption', { textContent: t('shown') })),
+        element('div', { className: 'framing' },
+          element('p', { className: 'note', id: `slot-${slot.n}-frame-hint`, textContent: t('frame-hint') }),
+          framingLine(slot)));
+      if (frameFocused) frame.focus({ preventScroll: true });
+      // Made anew while it was being framed: the framing shown on the new
+      // preview, and settled a moment later (the pointers that moved it
+      // stay with the old one).
+      if (slot.framing) {
+        showFraming(slot);
+        settleFraming(slot, true);
+      }
       card.append(element('p', { className: 'note', textContent: t('options-used', {
         fit: t(FIT_KEYS[picture.options.fit]), dither: t(picture.options.dither ? 'yes' : 'no'),
         levels: t(picture.options.evenLevels ? 'levels-even' : 'levels-measured') }) }));
@@ -501,6 +544,231 @@
     card.append(element('button', { type: 'button', className: 'remove', textContent: t('remove'),
       onclick: () => removePicture(slot) }));
     updateWarning();
+  }
+
+  // ---- Framing: the part of the upright picture that goes to the screen,
+  // moved and zoomed in the slot's preview, held as velk3img's --crop
+  // X,Y,W,H (whole pixels of the upright picture) and made as `velk3img
+  // import --crop` makes it. While the preview is dragged it only moves
+  // (a CSS transform); the picture is made anew when the drag ends, or a
+  // moment after the last turn of the wheel or key.
+  const CROP_REACH = 60000;  // velk3img's crop_reach (picture_crop.h)
+  const SETTLE_MS = 300;
+  const formatCrop = (c) => `--crop ${c.x},${c.y},${c.width},${c.height}`;
+
+  // The rectangle of the upright picture that the screen shows of `crop`
+  // (the whole picture when null) for `fit`: fitted, the screen's shape
+  // around it; filled, the screen's shape within it; stretched, itself.
+  function viewOf(crop, image, fit) {
+    const r = crop || { x: 0, y: 0, width: image.uprightWidth, height: image.uprightHeight };
+    if (fit === 2) return { ...r };
+    const wider = r.width * 240 > r.height * 320;
+    const keepWidth = (fit === 0) === wider;
+    const width = keepWidth ? r.width : r.height * 320 / 240;
+    const height = keepWidth ? r.width * 240 / 320 : r.height;
+    return { x: r.x + (r.width - width) / 2, y: r.y + (r.height - height) / 2, width, height };
+  }
+  // A crop in whole pixels within velk3img's bounds.
+  function wholeCrop(c) {
+    const clamp = (v, low, high) => Math.min(high, Math.max(low, Math.round(v)));
+    return { x: clamp(c.x, -CROP_REACH, CROP_REACH), y: clamp(c.y, -CROP_REACH, CROP_REACH),
+      width: clamp(c.width, 1, CROP_REACH), height: clamp(c.height, 1, CROP_REACH) };
+  }
+  const sameCrop = (a, b) => (!a && !b) ||
+    (a && b && a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height);
+
+  // The framing line under the preview: the crop as velk3img takes it, or
+  // the whole picture, and the way back to it.
+  function framingLine(slot) {
+    const line = element('p', { className: 'note framing-line' });
+    const crop = slot.framing ? slot.framing.crop && wholeCrop(slot.framing.crop) : slot.picture.crop;
+    if (!crop) {
+      line.append(element('span', { id: `slot-${slot.n}-crop`, textContent: t('frame-whole') }));
+      return line;
+    }
+    line.append(`${t('frame-crop')} `, element('code', { id: `slot-${slot.n}-crop`, textContent: formatCrop(crop) }),
+      ' ', element('button', { type: 'button', className: 'reset', textContent: t('frame-reset'),
+        onclick: () => resetFrame(slot) }));
+    return line;
+  }
+
+  // A framing begun: the work that makes the picture anew waits in the
+  // queue (so the page counts as busy) until the framing settles.
+  function beginFraming(slot) {
+    if (slot.framing) return slot.framing;
+    const picture = slot.picture;
+    let settle;
+    const settled = new Promise((resolve) => { settle = resolve; });
+    slot.framing = { picture, crop: picture.crop ? { ...picture.crop } : viewOf(null, picture.image,
+      picture.options.fit), settle, timer: 0 };
+    queue(async () => {
+      await settled;
+      const framing = slot.framing;
+      slot.framing = null;
+      // The picture may have been made anew meanwhile (an option changed
+      // before), but not replaced or removed.
+      const now = slot.picture;
+      if (!now || !now.image || now.image.file !== framing.picture.image.file) return;
+      await reframe(slot, framing.crop && wholeCrop(framing.crop));
+    });
+    return slot.framing;
+  }
+  function settleFraming(slot, later) {
+    const framing = slot.framing;
+    if (!framing) return;
+    clearTimeout(framing.timer);
+    if (later) framing.timer = setTimeout(framing.settle, SETTLE_MS);
+    else framing.settle();
+  }
+  async function reframe(slot, crop) {
+    const picture = slot.picture;
+    if (sameCrop(crop, picture.crop)) {
+      renderSlot(slot);
+      return;
+    }
+    await busy(async () => {
+      const options = picture.options;
+      const decoded = await decode(picture.image, options.fit, frameOf(crop, options));
+      if (decoded.error) {
+        slot.picture = { name: picture.name, error: decoded.error };
+      } else {
+        importInto(slot, picture.name, decoded.image, options, crop);
+      }
+      renderSlot(slot);
+      renderStrip();
+    });
+    await refreshChips();
+  }
+  function resetFrame(slot) {
+    const framing = beginFraming(slot);
+    framing.crop = null;
+    showFraming(slot);
+    settleFraming(slot, false);
+  }
+
+  // The preview moved and scaled to show the framing of the moment, and
+  // the framing line with it.
+  function showFraming(slot) {
+    const framing = slot.framing;
+    const frame = slot.card.querySelector('.frame');
+    if (!framing || !frame) return;
+    const picture = slot.picture;
+    const shown = viewOf(picture.crop, picture.image, picture.options.fit);
+    const next = viewOf(framing.crop, picture.image, picture.options.fit);
+    const w = frame.clientWidth;
+    const h = frame.clientHeight;
+    const view = frame.querySelector('img');
+    view.style.transform = `translate(${(shown.x - next.x) / next.width * w}px, ${(shown.y - next.y) / next.height * h}px) `
+      + `scale(${shown.width / next.width}, ${shown.height / next.height})`;
+    slot.card.querySelector('p.framing-line').replaceWith(framingLine(slot));
+  }
+  // Moves the picture by dx, dy pixels of the preview.
+  function moveFrame(slot, dx, dy) {
+    const framing = beginFraming(slot);
+    const frame = slot.card.querySelector('.frame');
+    const picture = slot.picture;
+    framing.crop = framing.crop || viewOf(null, picture.image, picture.options.fit);
+    const view = viewOf(framing.crop, picture.image, picture.options.fit);
+    framing.crop = { ...framing.crop, x: framing.crop.x - dx * view.width / frame.clientWidth,
+      y: framing.crop.y - dy * view.height / frame.clientHeight };
+    showFraming(slot);
+  }
+  // Zooms the picture `by` times about the point x, y of the preview; no
+  // further in than a few pixels, nor out than velk3img's crops reach.
+  function zoomFrame(slot, by, x, y) {
+    const framing = beginFraming(slot);
+    const frame = slot.card.querySelector('.frame');
+    const picture = slot.picture;
+    const crop = framing.crop || viewOf(null, picture.image, picture.options.fit);
+    const view = viewOf(crop, picture.image, picture.options.fit);
+    const px = view.x + x * view.width / frame.clientWidth;
+    const py = view.y + y * view.height / frame.clientHeight;
+    const next = { x: px + (crop.x - px) / by, y: py + (crop.y - py) / by, width: crop.width / by,
+      height: crop.height / by };
+    const fits = (c) => Math.min(c.width, c.height) >= 8 && Math.max(c.width, c.height) <= CROP_REACH &&
+      Math.max(Math.abs(c.x), Math.abs(c.y)) <= CROP_REACH;
+    if (fits(next) || !fits(crop)) framing.crop = next;
+    else framing.crop = crop;
+    showFraming(slot);
+  }
+
+  // The slot's preview as the place where the picture is framed: pointers
+  // (a mouse or one finger drag it, two fingers pinch), the wheel, and the
+  // keys when it has the focus.
+  function framingView(slot, view) {
+    const frame = element('div', { className: 'frame', tabIndex: 0 }, view);
+    frame.setAttribute('role', 'group');
+    frame.setAttribute('aria-label', t('frame-label', { n: slot.n }));
+    frame.setAttribute('aria-describedby', `slot-${slot.n}-frame-hint`);
+    frame.style.background = slot.picture.options.background;
+    view.draggable = false;
+    const pointers = new Map();
+    const at = (e) => {
+      const box = frame.getBoundingClientRect();
+      return { x: e.clientX - box.left, y: e.clientY - box.top };
+    };
+    // The two fingers' middle and distance apart.
+    const pinch = () => {
+      const [a, b] = [...pointers.values()];
+      return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2, apart: Math.hypot(a.x - b.x, a.y - b.y) };
+    };
+    frame.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0 || pointers.size >= 2) return;
+      e.preventDefault();
+      frame.focus({ preventScroll: true });
+      try {
+        frame.setPointerCapture(e.pointerId);
+      } catch (error) {
+        // A pointer the browser does not track: followed without capture.
+      }
+      pointers.set(e.pointerId, at(e));
+    });
+    frame.addEventListener('pointermove', (e) => {
+      const last = pointers.get(e.pointerId);
+      if (!last) return;
+      const now = at(e);
+      if (pointers.size === 1) {
+        if (now.x === last.x && now.y === last.y) return;
+        pointers.set(e.pointerId, now);
+        moveFrame(slot, now.x - last.x, now.y - last.y);
+        return;
+      }
+      const before = pinch();
+      pointers.set(e.pointerId, now);
+      const after = pinch();
+      moveFrame(slot, after.x - before.x, after.y - before.y);
+      if (before.apart > 0 && after.apart > 0) zoomFrame(slot, after.apart / before.apart, after.x, after.y);
+    });
+    const lift = (e) => {
+      if (!pointers.delete(e.pointerId)) return;
+      if (pointers.size === 0) settleFraming(slot, false);
+    };
+    frame.addEventListener('pointerup', lift);
+    frame.addEventListener('pointercancel', lift);
+    frame.addEventListener('wheel', (e) => {
+      e.preventDefault();
+      const lines = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? frame.clientHeight : 1;
+      const point = at(e);
+      zoomFrame(slot, 2 ** (-e.deltaY * lines / 500), point.x, point.y);
+      settleFraming(slot, true);
+    }, { passive: false });
+    frame.addEventListener('keydown', (e) => {
+      const step = frame.clientWidth / 40;
+      const moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+      const centre = [frame.clientWidth / 2, frame.clientHeight / 2];
+      if (e.altKey || e.ctrlKey || e.metaKey) return;
+      if (moves[e.key]) moveFrame(slot, ...moves[e.key]);
+      else if (['+', '='].includes(e.key)) zoomFrame(slot, 1.25, ...centre);
+      else if (['-', '−', '_'].includes(e.key)) zoomFrame(slot, 1 / 1.25, ...centre);
+      else if (e.key === '0') {
+        resetFrame(slot);
+        e.preventDefault();
+        return;
+      } else return;
+      e.preventDefault();
+      settleFraming(slot, true);
+    });
+    return frame;
   }
 
   // Files chosen or dropped for slot `first`: the first goes there (asking
@@ -648,7 +916,8 @@
       }
       if (made.length === 0) box.append(element('p', { className: 'note', textContent: t('no-pictures') }));
       const taken = slots.filter((slot) => slot.picture && slot.picture.result);
-      chips.made = { saved: false };
+      chips.made = { saved: false, board: pair[0].name.slice(0, 4),
+        files: [...result.parts].filter(([name]) => name.endsWith('.bin')) };
       const saved = () => {
         chips.made.saved = true;
         for (const slot of taken) slot.picture.saved = true;
@@ -673,6 +942,60 @@
       chips.ds1 = -1;
       await refreshChips();
     });
+  }
+
+  // ---- Everything in one zip: every slot's picture files, and the chip
+  // pair's new images and velk3.bin when they were made. The zip is named
+  // for what it holds: "velk3", the board's chip images' name (G010 or
+  // G512) when the chip pair's files are in it, and risN for each slot whose
+  // picture is, joined by "-": velk3-ris1-ris3.zip, velk3-G010-ris1-ris3.zip,
+  // velk3-G512.zip (velk3.bin of a pair without pictures).
+  const everything = { urls: [] };
+  function allOutputs() {
+    const files = [];
+    const name = ['velk3'];
+    if (chips.made) name.push(chips.made.board);
+    for (const slot of slots) {
+      const result = slot.picture && slot.picture.result;
+      if (!result || result.status !== 0) continue;
+      name.push(`ris${slot.n}`);
+      files.push({ name: `ris${slot.n}.bin`, bytes: result.parts.get('ris.bin') },
+        { name: `ris${slot.n}.palette`, bytes: result.parts.get('ris.palette') },
+        { name: `ris${slot.n}.png`, bytes: result.parts.get('ris.png') });
+    }
+    if (chips.made) for (const [file, bytesOf] of chips.made.files) files.push({ name: file, bytes: bytesOf });
+    return { name: `${name.join('-')}.zip`, files };
+  }
+  function renderDownloadAll() {
+    const box = $('download-all');
+    const { name, files } = allOutputs();
+    box.hidden = !files.length;
+    if (!files.length) {
+      box.replaceChildren();
+      return;
+    }
+    box.replaceChildren(element('button', { type: 'button', className: 'main',
+      textContent: t('download-all', { name }), disabled: pending > 0, onclick: downloadAll }),
+    element('span', { className: 'note', textContent: ` ${t('download-all-note')}` }));
+  }
+  function downloadAll() {
+    const { name, files } = allOutputs();
+    const box = $('download-all');
+    for (const old of box.querySelectorAll('p.bad')) old.remove();
+    const zip = engine.zip(files);
+    if (zip.status !== 0) {
+      box.append(element('p', { className: 'bad', textContent: t('zip-failed') }));
+      return;
+    }
+    freeUrls(everything.urls);
+    const link = downloadLink(name, zip.parts.get('velk3.zip'), everything.urls, 'application/zip', () => {
+      if (chips.made) chips.made.saved = true;
+      for (const slot of slots) if (slot.picture && slot.picture.result) slot.picture.saved = true;
+    });
+    link.hidden = true;
+    box.append(link);
+    link.click();
+    link.remove();
   }
 
   // ---- Looking inside a chip pair or velk3.bin.

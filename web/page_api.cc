@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chip_pair_check.h"
@@ -22,6 +23,7 @@
 #include "message.h"
 #include "palette_file.h"
 #include "picture_conversion.h"
+#include "picture_crop.h"
 #include "preview.h"
 #include "result.h"
 #include "screen_fit.h"
@@ -109,14 +111,21 @@ double velk_picture_file_limit() { return static_cast<double>(velk::img::max_pic
 // The picture file `name` of `size` bytes, decoded as velk3img decodes it
 // for `fit` (0 fit, 1 fill, 2 stretch: how far it is shrunk on the way
 // depends on it): parts "picture" (its RGBA, upright, in sRGB), "width" and
-// "height" (in decimal). `bytes` is the file's; nullptr when the file is
+// "height" (in decimal), and "upright-width" and "upright-height", the
+// upright picture's own size, in which a crop is counted. With `cropped`
+// not 0, only the part that the crop crop_x, crop_y, crop_width,
+// crop_height frames, as `velk3img import --crop` takes it: decoded with
+// the crop in its limit, so that the part keeps the screen's resolution,
+// and cut out, `background` (0xRRGGBB) showing where it reaches past the
+// picture's edges. `bytes` is the file's; nullptr when the file is
 // larger than velk_picture_file_limit(), or when the browser could not read
 // it, `read_error` saying why (else nullptr). A file velk3img refuses comes
 // back with its reason and what to do, in Russian when `russian` is not 0
 // (the page's language), else in English; and in both, as parts "en" and
 // "ru", for when the page changes its language.
 Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double size,
-                            const char* read_error, int fit, int russian) {
+                            const char* read_error, int fit, int russian, int cropped, int crop_x,
+                            int crop_y, int crop_width, int crop_height, std::uint32_t background) {
   using namespace velk;
   auto* result = new Result;
   std::optional<img::Message> error;
@@ -127,12 +136,27 @@ Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double 
     error = img::message<img::MessageId::file_too_large>(static_cast<std::uint64_t>(size) >> 20,
                                                          img::max_picture_file_bytes >> 20);
   } else {
-    // The limit velk3img's import gives its decoders.
+    // The limit velk3img's import gives its decoders, and the crop in it.
     const img::ShrinkLimit limit{screen_width, screen_height,
                                  static_cast<img::Fit>(fit) != img::Fit::fit};
+    img::ShrinkLimit decoding = limit;
+    if (cropped != 0) decoding.crop = img::Crop{crop_x, crop_y, crop_width, crop_height};
+    // The page keeps its crops within velk3img's bounds; one beyond them
+    // would be refused there, and is taken as none here.
+    if (decoding.crop && !img::crop_in_bounds(*decoding.crop)) decoding.crop.reset();
     image = img::decode_picture(
         std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)),
-        limit, &error);
+        decoding, &error);
+    if (image) {
+      result->add("upright-width", std::to_string(image->upright_width));
+      result->add("upright-height", std::to_string(image->upright_height));
+    }
+    if (image && decoding.crop) {
+      const img::Rgb outside{static_cast<std::uint8_t>(background >> 16),
+                             static_cast<std::uint8_t>(background >> 8),
+                             static_cast<std::uint8_t>(background)};
+      image = img::framed(std::move(*image), *decoding.crop, limit, outside);
+    }
   }
   if (!image) {
     result->status = web::kNotAPicture;

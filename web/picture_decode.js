@@ -4,7 +4,9 @@
 // giflib, libwebp, with the EXIF orientation and the colour profile) turn
 // them into the picture, shrunk on the way as far as the fit allows, and
 // only that comes back. The page keeps the shrunk picture and the File, from
-// which it decodes again when a fit needs a larger picture.
+// which it decodes again when a fit needs a larger picture, or when the
+// picture is framed anew: a framed picture is decoded with its crop, as
+// `velk3img import --crop` decodes it, and only the framed part comes back.
 /* global Module */
 /* exported velkPictures */
 const velkPictures = (function () {
@@ -29,6 +31,11 @@ const velkPictures = (function () {
   // and stretch (2) in both: a picture decoded for one of them serves the
   // other of the same kind.
   const sameShrink = (a, b) => (a === 0) === (b === 0);
+  // A framing: null for the whole picture, or { crop: { x, y, width, height }
+  // in the upright picture's pixels, background: '#rrggbb' shown where the
+  // crop reaches past the picture's edges }.
+  const sameFrame = (a, b) => (!a && !b) || (a && b && a.background === b.background &&
+    ['x', 'y', 'width', 'height'].every((k) => a.crop[k] === b.crop[k]));
 
   const text = (string) => {
     const bytes = new TextEncoder().encode(string + '\0');
@@ -37,13 +44,15 @@ const velkPictures = (function () {
     return ptr;
   };
 
-  // The picture of `file` decoded for `fit`, as { image: { width, height,
-  // rgba, file, fit } }, or, when velk3img refuses it, { refusal: { en, ru }
-  // }: its reason and what to do, in each of the page's languages. A file
+  // The picture of `file` decoded for `fit` and framed by `frame`, as {
+  // image: { width, height, rgba, file, fit, frame, uprightWidth,
+  // uprightHeight } } (the last two the upright picture's own size), or,
+  // when velk3img refuses it, { refusal: { en, ru } }: its reason and what
+  // to do, in each of the page's languages. A file
   // larger than velk3img reads is not read at all; one the browser cannot
   // read (gone from the disk since it was chosen) is refused with the
   // browser's reason.
-  async function decode(file, fit) {
+  async function decode(file, fit, frame) {
     let bytes = null;
     let readError = 0;
     if (file.size <= Module._velk_picture_file_limit()) {
@@ -61,7 +70,10 @@ const velkPictures = (function () {
     }
     let result;
     try {
-      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0));
+      const crop = frame ? frame.crop : { x: 0, y: 0, width: 1, height: 1 };
+      const background = frame ? parseInt(frame.background.slice(1), 16) >>> 0 : 0;
+      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0,
+        frame ? 1 : 0, crop.x, crop.y, crop.width, crop.height, background));
     } finally {
       Module._free(namePtr);
       if (dataPtr) Module._free(dataPtr);
@@ -70,15 +82,17 @@ const velkPictures = (function () {
     const part = (name) => new TextDecoder().decode(result.parts.get(name));
     if (result.status !== 0) return { refusal: { en: part('en'), ru: part('ru') } };
     return { image: { width: Number(part('width')), height: Number(part('height')),
-      rgba: result.parts.get('picture'), file, fit } };
+      rgba: result.parts.get('picture'), file, fit, frame: frame || null,
+      uprightWidth: Number(part('upright-width')), uprightHeight: Number(part('upright-height')) } };
   }
 
-  // The picture of a File, or a picture decoded before, as `fit` needs it
-  // (as decode() gives it): the same picture, or its file decoded again.
-  async function forFit(source, fit) {
-    if (source instanceof Blob) return decode(source, fit);
-    if (sameShrink(source.fit, fit)) return { image: source };
-    return decode(source.file, fit);
+  // The picture of a File, or a picture decoded before, as `fit` and
+  // `frame` need it (as decode() gives it): the same picture, or its file
+  // decoded again.
+  async function forFit(source, fit, frame = null) {
+    if (source instanceof Blob) return decode(source, fit, frame);
+    if (sameShrink(source.fit, fit) && sameFrame(source.frame, frame)) return { image: source };
+    return decode(source.file, fit, frame);
   }
 
   return { decode, forFit };
