@@ -100,6 +100,8 @@ TEST_P(EveryFormat, EightOrientationsGiveTheSamePictureAndImport) {
     const Bytes file = f.encode(stored_for(upright, o), {o, {}});
     const Image seen = decoded(file);
     EXPECT_EQ(seen.width, 64) << "orientation " << o;
+    EXPECT_EQ(seen.upright_width, upright.width) << "orientation " << o;
+    EXPECT_EQ(seen.upright_height, upright.height) << "orientation " << o;
     EXPECT_TRUE(seen.rgba == plain.rgba) << "orientation " << o;
     const auto imported = img::import_picture(file, {}, &error);
     ASSERT_TRUE(imported) << why(error);
@@ -210,6 +212,9 @@ TEST_P(ShrinkOnLoad, NeverBelowTheScreen) {
   const Image image = decoded(s.encode(p), {320, 240, s.both});
   EXPECT_EQ(image.width, s.decoded_width);
   EXPECT_EQ(image.height, s.decoded_height);
+  // The picture's own size is kept with it, for a framing in its pixels.
+  EXPECT_EQ(image.upright_width, s.width);
+  EXPECT_EQ(image.upright_height, s.height);
   // The colours stay where they were: the shrunk gradient still runs
   // from black to red across.
   const std::uint8_t* right = &image.rgba[(image.width * (image.height / 2) - 1) * 4];
