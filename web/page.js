@@ -228,19 +228,8 @@
       }
       return set;
     },
-    take(result) {
-      const out = { status: Module._velk_result_status(result),
-        text: Module.UTF8ToString(Module._velk_result_text(result)), parts: new Map() };
-      const count = Module._velk_result_parts(result);
-      for (let i = 0; i < count; ++i) {
-        const name = Module.UTF8ToString(Module._velk_result_part_name(result, i));
-        const data = Module._velk_result_part_data(result, i);
-        const size = Module._velk_result_part_size(result, i);
-        out.parts.set(name, Module.HEAPU8.slice(data, data + size));
-      }
-      Module._velk_result_free(result);
-      return out;
-    },
+    // The parts of a Result, as web/picture_decode.js reads them.
+    take: (result) => velkPictures.take(result),
     import(image, options) {
       const ptr = Module._malloc(image.rgba.length);
       Module.HEAPU8.set(image.rgba, ptr);

@@ -12,7 +12,8 @@
 const velkPictures = (function () {
   'use strict';
 
-  // The parts of an engine's Result by name, and its status and text.
+  // The parts of an engine's Result by name, and its status and text; the
+  // Result is freed. The page reads every Result of the module so.
   function take(result) {
     const out = { status: Module._velk_result_status(result),
       text: Module.UTF8ToString(Module._velk_result_text(result)), parts: new Map() };
@@ -95,5 +96,5 @@ const velkPictures = (function () {
     return decode(source.file, fit, frame);
   }
 
-  return { decode, forFit };
+  return { decode, forFit, take };
 }());
