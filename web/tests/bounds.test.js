@@ -14,20 +14,13 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const { need, launch, openPage, run } = require('./harness');
 const crafted = require('./crafted');
 const { writePng } = require('./png');
 
-const need = (name) => {
-  const value = process.env[name];
-  assert.ok(value && fs.existsSync(value), `${name} must name a built file (it is '${value}')`);
-  return path.resolve(value);
-};
 const PAGE = need('VELK_PAGE');
 const VELK3IMG = need('VELK3IMG');
 
@@ -43,15 +36,8 @@ let cdp;
 const problems = [];
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true });
-  page = context.pages()[0] || await context.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(pathToFileURL(PAGE).href);
-  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  context = await launch(path.join(scratch, 'profile'));
+  page = await openPage(context, PAGE, problems, context.pages()[0]);
   cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
 });
@@ -61,12 +47,6 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
   assert.deepEqual(problems, []);
 });
-
-function run(program, args, options = {}) {
-  const result = spawnSync(program, args, { encoding: 'buffer', timeout: 120000, ...options });
-  assert.equal(result.error, undefined, `${program} did not run: ${result.error}`);
-  return result;
-}
 
 // velk3img with `args` under the bounds, in the language of LANG: its
 // status and the first line of its standard error.

@@ -8,16 +8,7 @@
 
 const zlib = require('node:zlib');
 
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
+const { chunk } = require('./png');
 
 const be32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32BE(v >>> 0); return b; };
 const be16 = (v) => Buffer.from([(v >> 8) & 0xff, v & 0xff]);
@@ -26,10 +17,7 @@ const le32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v >>> 0); retur
 
 // ---- PNG.
 
-function pngChunk(type, data) {
-  const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-  return Buffer.concat([be32(data.length), typed, be32(crc32(typed))]);
-}
+const pngChunk = chunk;
 
 // A PNG of the header's fields, the chunks `before` the data, and the
 // zlib stream `data` in IDAT chunks of 64 KiB.

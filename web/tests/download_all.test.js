@@ -13,15 +13,10 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const { need, launch, openPage: open } = require('./harness');
 const { writePng } = require('./png');
 
-const PAGE = (() => {
-  const value = process.env.VELK_PAGE;
-  assert.ok(value && fs.existsSync(value), `VELK_PAGE must name a built file (it is '${value}')`);
-  return path.resolve(value);
-})();
+const PAGE = need('VELK_PAGE');
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velk3-zip-'));
 let context;
@@ -29,20 +24,11 @@ let page;
 const problems = [];
 
 async function openPage() {
-  const opened = await context.newPage();
-  opened.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await opened.goto(pathToFileURL(PAGE).href);
-  await opened.waitForSelector('body[data-ready]', { timeout: 30000 });
-  return opened;
+  return open(context, PAGE, problems);
 }
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true,
-    viewport: { width: 1400, height: 1000 } });
+  context = await launch(path.join(scratch, 'profile'), { width: 1400, height: 1000 });
   for (const blank of context.pages()) await blank.close();
 });
 

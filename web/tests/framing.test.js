@@ -10,18 +10,11 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const { need, launch, openPage, run } = require('./harness');
 
-const need = (name) => {
-  const value = process.env[name];
-  assert.ok(value && fs.existsSync(value), `${name} must name a built file (it is '${value}')`);
-  return path.resolve(value);
-};
 const PAGE = need('VELK_PAGE');
 const VELK3IMG = need('VELK3IMG');
 
@@ -31,16 +24,8 @@ let page;
 const problems = [];
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true,
-    viewport: { width: 1400, height: 1000 } });
-  page = context.pages()[0] || await context.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(pathToFileURL(PAGE).href);
-  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  context = await launch(path.join(scratch, 'profile'), { width: 1400, height: 1000 });
+  page = await openPage(context, PAGE, problems, context.pages()[0]);
 });
 
 after(async () => {
@@ -48,12 +33,6 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
   assert.deepEqual(problems, []);
 });
-
-function run(program, args) {
-  const result = spawnSync(program, args, { encoding: 'buffer', timeout: 120000 });
-  assert.equal(result.error, undefined, `${program} did not run: ${result.error}`);
-  return result;
-}
 
 async function until(check, what, ms = 60000) {
   for (const end = Date.now() + ms; !(await check());) {

@@ -19,15 +19,9 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const { need, launch, openPage, run: runChild } = require('./harness');
 const { writePng } = require('./png');
 
-const need = (name) => {
-  const value = process.env[name];
-  assert.ok(value && fs.existsSync(value), `${name} must name a built file (it is '${value}')`);
-  return path.resolve(value);
-};
 const PAGE = need('VELK_PAGE');
 const VELK3IMG = need('VELK3IMG');
 const GOLDEN = path.resolve(__dirname, '..', '..', 'tests', 'golden');
@@ -63,15 +57,8 @@ let page;
 const problems = [];
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true });
-  page = context.pages()[0] || await context.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(pathToFileURL(PAGE).href);
-  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  context = await launch(path.join(scratch, 'profile'));
+  page = await openPage(context, PAGE, problems, context.pages()[0]);
 });
 
 after(async () => {
@@ -132,10 +119,7 @@ test('the page makes the bytes of the golden table', async () => {
 // ---- Every format velk3img reads, with every set of options.
 
 function run(program, args, env) {
-  const result = spawnSync(program, args, { encoding: 'buffer', timeout: 120000,
-    env: { ...process.env, ...env } });
-  assert.equal(result.error, undefined, `${program} did not run: ${result.error}`);
-  return result;
+  return runChild(program, args, { env: { ...process.env, ...env } });
 }
 
 // A GIF of 8-bit indexed pixels, its LZW codes all literal (a clear code

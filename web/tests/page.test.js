@@ -10,19 +10,13 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
+const { need, launch, run: runChild } = require('./harness');
 const { writePng, stripToPixels } = require('./png');
 
-const need = (name) => {
-  const value = process.env[name];
-  assert.ok(value && fs.existsSync(value), `${name} must name a built file (it is '${value}')`);
-  return path.resolve(value);
-};
 const PAGE = need('VELK_PAGE');
 const VELK3IMG = need('VELK3IMG');
 const VELK3RIS = need('VELK3RIS');
@@ -47,10 +41,7 @@ function madeUpBytes(length, seed) {
 }
 
 function run(program, args, options) {
-  const result = spawnSync(program, args, { encoding: 'buffer', timeout: 120000,
-    env: { ...process.env, LC_ALL: 'C.UTF-8' }, ...options });
-  assert.equal(result.error, undefined, `${program} did not run: ${result.error}`);
-  return result;
+  return runChild(program, args, { env: { ...process.env, LC_ALL: 'C.UTF-8' }, ...options });
 }
 
 // velk3ris in a folder of its own, with the given files and keys.
@@ -91,12 +82,7 @@ async function freshPage(viewport) {
 }
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  context = await chromium.launchPersistentContext(folder('profile'), {
-    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true,
-    viewport: { width: 1400, height: 1000 } });
+  context = await launch(folder('profile'), { width: 1400, height: 1000 });
   for (const blank of context.pages()) await blank.close();
   page = await openPage();
 });

@@ -63,4 +63,4 @@ function stripToPixels(png) {
   return Buffer.concat(kept);
 }
 
-module.exports = { writePng, stripToPixels };
+module.exports = { writePng, stripToPixels, crc32, chunk };

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every test of the page needs: the built files it is given, Debian's
+// chromium with a profile of its own (no network, no first-run pages), the
+// page opened from its file:// URL and ready, and the programs run as
+// children.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+// The absolute path of the built file the environment variable `name` names.
+function need(name) {
+  const value = process.env[name];
+  assert.ok(value && fs.existsSync(value), `${name} must name a built file (it is '${value}')`);
+  return path.resolve(value);
+}
+
+// chromium, headless, with its profile in `profile` and downloads kept.
+async function launch(profile, viewport) {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args, acceptDownloads: true,
+    ...(viewport ? { viewport } : {}) });
+}
+
+// The page at `file` in `tab` (or a new tab of `context`), ready for use; its
+// script errors go into `problems`.
+async function openPage(context, file, problems, tab) {
+  const page = tab || await context.newPage();
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready]', { timeout: 30000 });
+  return page;
+}
+
+// `program` with `args`, its output as bytes; that it ran at all is checked.
+function run(program, args, options = {}) {
+  const result = spawnSync(program, args, { encoding: 'buffer', timeout: 120000, ...options });
+  assert.equal(result.error, undefined, `${program} did not run: ${result.error}`);
+  return result;
+}
+
+module.exports = { need, launch, openPage, run };
