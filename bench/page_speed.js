@@ -155,7 +155,9 @@ async function main() {
   await page.setInputFiles('#picture-input', copies[0]);
   await page.locator('#slot-1-title', { hasText: 'photo1.jpg' }).waitFor({ timeout: 60000 });
   await state('one photo in slot 1');
-  await page.setInputFiles('#picture-input', copies);
+  // Several files at once take the free slots from the chosen one on.
+  await page.selectOption('#slot', '2');
+  await page.setInputFiles('#picture-input', copies.slice(1));
   await page.locator('#slot-5-title', { hasText: 'photo5.jpg' }).waitFor({ timeout: 120000 });
   await state('five photos in slots 1 to 5');
   await context.close();
