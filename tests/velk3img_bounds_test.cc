@@ -37,6 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr rlim_t kAddressSpace = rlim_t{256} << 20;
+#ifdef VELK_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr rlim_t kCpuSeconds = 10;
 constexpr int kWallSeconds = 30;  // a FIFO that blocks takes no CPU
 
@@ -71,7 +76,11 @@ Ending run_bounded(const fs::path& folder, const std::vector<std::string>& argum
     dup2(none, 0);
     dup2(none, 1);
     dup2(err, 2);
-    const rlimit as{kAddressSpace, kAddressSpace}, cpu{kCpuSeconds, kCpuSeconds};
+    // A program built with AddressSanitizer reserves terabytes of address
+    // space for its shadow memory and cannot start under the limit: there
+    // the memory bound is left to the other builds (plain and valgrind).
+    const rlim_t address_space = kSanitized ? RLIM_INFINITY : kAddressSpace;
+    const rlimit as{address_space, address_space}, cpu{kCpuSeconds, kCpuSeconds};
     const rlimit fsize{limits.file_size, limits.file_size};
     if (limits.file_size != RLIM_INFINITY) signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_AS, &as) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0 ||
