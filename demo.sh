@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 # velk3img too, so that the first command of the README gives both programs.
 ensure_packages g++ cmake make pkg-config libstb-dev libcli11-dev libjpeg62-turbo-dev libpng-dev \
-  libgif-dev libwebp-dev liblcms2-dev libexif-dev
+  libgif-dev libwebp-dev liblcms2-dev libexif-dev binutils-m68k-linux-gnu
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(build_jobs)" >/dev/null

@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 # Everything the steps below install for themselves, at once.
 ensure_packages g++ cmake make pkg-config libgtest-dev locales valgrind clang libclang-rt-14-dev \
   clang-format clang-tidy cppcheck g++-mingw-w64-x86-64 wine wine64 libstb-dev \
-  libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev \
+  libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev binutils-m68k-linux-gnu \
   liblcms2-dev libexif-dev zlib1g-dev dpkg-dev lintian file emscripten chromium \
   libz-mingw-w64-dev nasm autoconf automake libtool autopoint debian-archive-keyring \
   ca-certificates python3

@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
 ensure_packages g++ cmake make pkg-config dpkg-dev lintian file libstb-dev libcli11-dev \
-  libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev liblcms2-dev libexif-dev \
+  binutils-m68k-linux-gnu
 
 scripts/build-web.sh
 page="$PWD/build-web/velk3.html"
