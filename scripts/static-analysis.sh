@@ -14,7 +14,7 @@ echo "== clang-format (${#formatted[@]} files)"
 clang-format --dry-run -Werror "${formatted[@]}"
 
 # The Windows files are checked by the cross build (-Werror), not here.
-mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc velk3img/*.cc velk3img/*/*.cc 2>/dev/null |
+mapfile -t program < <(ls src/*.cpp src/*/*.cc tools/*.cc firmware/*.cc velk3img/*.cc velk3img/*/*.cc 2>/dev/null |
   grep -v "_windows\.cc$")
 echo "== clang-tidy (${#program[@]} files)"
 cmake --preset tidy >/dev/null
@@ -28,5 +28,5 @@ clang-tidy --quiet web/*.cc -- -std=c++20 -Isrc -Ivelk3img -Iweb 2>/dev/null
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
-  --error-exitcode=1 --quiet -I src -I velk3img -I web src tools velk3img web
+  --error-exitcode=1 --quiet -I src -I velk3img -I web src tools firmware velk3img web
 echo "static analysis: clean"
