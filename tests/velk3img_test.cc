@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "firmware/picture_format.h"
@@ -101,8 +102,11 @@ TEST_P(ImportTypeExtract, GivesBackTheSamePictureAndPalette) {
 
   fs::create_directory(folder / "from-rom");
   fs::create_directory(folder / "from-chips");
-  ASSERT_EQ(velk3img(folder, {"extract", "velk3.bin", "-o", "from-rom"}).status, 0);
-  ASSERT_EQ(velk3img(folder, {"extract", c.layout->ds2_new, "-o", "from-chips"}).status, 0);
+  for (const auto& [source, into] : {std::pair{std::string("velk3.bin"), "from-rom"},
+                                     std::pair{std::string(c.layout->ds2_new), "from-chips"}}) {
+    const RunResult extracted = velk3img(folder, {"extract", source, "-o", into});
+    ASSERT_EQ(extracted.status, 0) << "extract " << source << ": " << extracted.error_output;
+  }
   for (int k : c.pictures) {
     const std::string stem = "ris" + std::to_string(k);
     for (const char* dir : {"from-rom/", "from-chips/"}) {
