@@ -17,7 +17,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { need, launch, openPage, run } = require('./harness');
+const { need, launch, openPage, run, follow } = require('./harness');
 const crafted = require('./crafted');
 const { writePng } = require('./png');
 
@@ -99,15 +99,7 @@ async function choose(file) {
 // at most.
 async function download(name) {
   const link = page.locator(`#slots .slot:nth-child(1) a[download="${name}"]`);
-  await link.waitFor({ timeout: 60000 });
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), link.click()]);
-      return fs.readFileSync(await file.path());
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
-  }
+  return (await follow(page, link)).bytes;
 }
 
 async function setLanguage(language) {

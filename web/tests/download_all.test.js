@@ -13,7 +13,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { need, launch, openPage: open } = require('./harness');
+const { need, launch, openPage: open, follow, madeUpBytes } = require('./harness');
 const { writePng } = require('./png');
 
 const PAGE = need('VELK_PAGE');
@@ -46,20 +46,9 @@ async function idle() {
   }
 }
 
-// Clicks `locator` and returns the download's name and bytes; a download
-// headless chromium lets go without a word is clicked for again, twice at
-// most (as the page's other tests do).
-async function downloadBy(locator) {
-  await locator.waitFor({ timeout: 60000 });
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), locator.click()]);
-      return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
-  }
-}
+// Clicks `locator` and returns the download's name and bytes, clicking
+// again for a download headless chromium lets go without a word.
+const downloadBy = (locator) => follow(page, locator);
 const single = async (within, name) => (await downloadBy(page.locator(`${within} a[download="${name}"]`))).bytes;
 const zipButton = () => page.locator('#download-all button');
 
@@ -76,16 +65,6 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   { encoding: 'utf8', maxBuffer: 64 << 20 });
   assert.equal(listing.status, 0, listing.stderr);
   return JSON.parse(listing.stdout).map(([name, hex]) => [name, Buffer.from(hex, 'hex')]);
-}
-
-function madeUpBytes(length, seed) {
-  const bytes = Buffer.alloc(length);
-  let x = seed >>> 0 || 1;
-  for (let i = 0; i < length; ++i) {
-    x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0;
-    bytes[i] = x & 0xff;
-  }
-  return bytes;
 }
 
 function files(dir, named) {

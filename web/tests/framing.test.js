@@ -13,7 +13,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { need, launch, openPage, run } = require('./harness');
+const { need, launch, openPage, run, follow } = require('./harness');
 
 const PAGE = need('VELK_PAGE');
 const VELK3IMG = need('VELK3IMG');
@@ -45,15 +45,7 @@ const idle = () => until(async () => (await page.locator('body[data-pending], bo
 
 async function download(name) {
   const link = page.locator(`#slot-1 a[download="${name}"]`);
-  await link.waitFor({ timeout: 60000 });
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), link.click()]);
-      return fs.readFileSync(await file.path());
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
-  }
+  return (await follow(page, link)).bytes;
 }
 
 // A JPEG of 1600 x 1200 with soft waves, hard edges and grain: decoded for

@@ -19,7 +19,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { need, launch, openPage, run: runChild } = require('./harness');
+const { need, launch, openPage, run: runChild, follow } = require('./harness');
 const { writePng } = require('./png');
 
 const PAGE = need('VELK_PAGE');
@@ -72,15 +72,7 @@ after(async () => {
 // at most.
 async function download(name) {
   const link = page.locator(`#slots .slot:nth-child(1) a[download="${name}"]`);
-  await link.waitFor({ timeout: 60000 });
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), link.click()]);
-      return fs.readFileSync(await file.path());
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
-  }
+  return (await follow(page, link)).bytes;
 }
 
 test('the page makes the bytes of the golden table', async () => {

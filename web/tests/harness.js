@@ -46,4 +46,31 @@ function run(program, args, options = {}) {
   return result;
 }
 
-module.exports = { need, launch, openPage, run };
+// Follows the download link `link` of `page` and gives the file's suggested
+// name and bytes. Headless chromium lets about one download in ten of a quick
+// run of them go without a word (it cannot ask whether to allow many): a
+// person would click again, and so does this, twice at most.
+async function follow(page, link) {
+  await link.waitFor({ timeout: 60000 });
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), link.click()]);
+      return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
+    } catch (error) {
+      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
+    }
+  }
+}
+
+// A repeatable stream of bytes, for made-up chip images.
+function madeUpBytes(length, seed) {
+  const bytes = Buffer.alloc(length);
+  let x = seed >>> 0 || 1;
+  for (let i = 0; i < length; ++i) {
+    x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0;
+    bytes[i] = x & 0xff;
+  }
+  return bytes;
+}
+
+module.exports = { need, launch, openPage, run, follow, madeUpBytes };

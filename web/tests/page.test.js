@@ -14,7 +14,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { need, launch, run: runChild } = require('./harness');
+const { need, launch, run: runChild, follow, madeUpBytes } = require('./harness');
 const { writePng, stripToPixels } = require('./png');
 
 const PAGE = need('VELK_PAGE');
@@ -28,17 +28,6 @@ const folder = (name) => {
   fs.mkdirSync(dir, { recursive: true });
   return dir;
 };
-
-// A repeatable stream of bytes, for made-up chip images.
-function madeUpBytes(length, seed) {
-  const bytes = Buffer.alloc(length);
-  let x = seed >>> 0 || 1;
-  for (let i = 0; i < length; ++i) {
-    x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0;
-    bytes[i] = x & 0xff;
-  }
-  return bytes;
-}
 
 function run(program, args, options) {
   return runChild(program, args, { env: { ...process.env, LC_ALL: 'C.UTF-8' }, ...options });
@@ -123,16 +112,9 @@ async function answer(question, button) {
 // person would click again, and so does this, twice at most.
 async function download(name, within = 'body') {
   const link = page.locator(`${within} a[download="${name}"]`);
-  await link.waitFor({ timeout: 60000 });
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      const [file] = await Promise.all([page.waitForEvent('download', { timeout: 4000 }), link.click()]);
-      assert.equal(file.suggestedFilename(), name);
-      return fs.readFileSync(await file.path());
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
-  }
+  const file = await follow(page, link);
+  assert.equal(file.name, name);
+  return file.bytes;
 }
 
 // ---- Pictures into slots 1 to 5, as velk3img imports them.
