@@ -797,7 +797,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {},
                   "A subcommand is required",
-                  "Нужна команда: import, show, extract или keys"},
+                  "Нужна команда: import, show, extract, keys или card"},
         ErrorCase{"ImportOfNoPicture",
                   nothing,
                   {"import"},

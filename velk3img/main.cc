@@ -5,6 +5,7 @@
 //   velk3img show SOURCE [-n N] -o OUT.png | --terminal
 //   velk3img extract SOURCE           every risN.bin and risN.palette
 //   velk3img keys [FOLDER]            the keys to pipe into velk3ris
+//   velk3img card NAME [-n N]         a test card as risN.bin, ...
 //
 // Exit status: 0 on success, 1 on a failure, 2 on a usage error.
 #include <CLI/CLI.hpp>
@@ -39,6 +40,8 @@
 #include "screen_fit.h"
 #include "standard_streams.h"
 #include "terminal_width.h"
+#include "test_card.h"
+#include "tv_shape.h"
 #include "user_language.h"
 
 namespace {
@@ -216,6 +219,33 @@ int run_extract(const Speaker& say, const std::string& source, TileOrder order,
   return 0;
 }
 
+// A test card as picture n's files, written as import writes its own and
+// reported as it reports them.
+int run_card(const Speaker& say, const std::string& name, int n, TvShape shape, Levels levels,
+             const std::string& folder) {
+  const auto card = test_card_named(name);
+  if (!card) return say.usage(message<no_such_test_card>(name, test_card_names()));
+  std::optional<Message> error;
+  if (!folder_exists(folder, &error)) return say.fail(*error);
+  const DrawnCard drawn = draw_test_card(*card, shape, levels);
+  const std::string bin = ris_file_name(n, ".bin"), palette_file = ris_file_name(n, ".palette"),
+                    png = ris_file_name(n, ".png");
+  const std::string palette = format_palette(drawn.palette);
+  if (!write_files({{in_folder(folder, bin), pack_picture(drawn.indices, TileOrder::rows)},
+                    {in_folder(folder, palette_file), palette},
+                    {in_folder(folder, png), preview_png(drawn.indices, drawn.palette, levels)}},
+                   &error)) {
+    return say.fail(*error);
+  }
+  std::cout << say.text<wrote_picture_files>(bin, palette_file, png) << " "
+            << say.text<palette_groups_follow>() << "\n";
+  for (int g = 0; g < 16; ++g) {
+    std::cout << "Группа " << g + 1 << " = " << palette.substr(static_cast<std::size_t>(g) * 5, 4)
+              << "\n";
+  }
+  return 0;
+}
+
 // A colour as six hexadecimal digits, RRGGBB (a # before them is allowed);
 // false with *error when `text` is none.
 bool parse_colour(const std::string& text, Rgb* colour, std::optional<Message>* error) {
@@ -342,6 +372,22 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   keys->add_option("FOLDER", keys_folder, say.text<keys_folder_option>());
   keys->add_option("-o,--output", output, say.text<keys_output>());
 
+  // The test cards, drawn for the set they are shown on.
+  std::string card_wanted;
+  TvShape card_shape = TvShape::pal;
+  const std::map<std::string, TvShape> card_shapes = {
+      {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
+  CLI::App* card = app.add_subcommand("card", say.text<card_command>());
+  card->add_option("NAME", card_wanted, say.text<card_name>())->required();
+  check_range(card->add_option("-n", n, say.text<card_number>())->type_name("N"), 1, 5, &fault);
+  card->add_option("--tv", card_shape, say.text<card_tv>())
+      ->transform(CLI::CheckedTransformer(card_shapes).description(""))
+      ->type_name("pal|ntsc|square");
+  card->add_flag("--even-levels", even_levels, even_help);
+  card->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
+  card->group(say.text<subcommands_label>());
+  card->set_help_flag("-h,--help", say.text<help_flag>());
+
   // Each command's help flag and group, in the user's language.
   for (CLI::App* command : {import, show, extract, keys}) {
     command->group(say.text<subcommands_label>());
@@ -395,6 +441,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
     return run_show(say, source, n, output, terminal, columns, palette_path, order, levels);
   }
   if (keys->parsed()) return run_keys(say, keys_folder, output);
+  if (card->parsed()) return run_card(say, card_wanted, n, card_shape, levels, folder);
   return run_extract(say, source, order, folder);
 }
 

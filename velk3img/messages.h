@@ -126,6 +126,12 @@ enum class MessageId {
   keys_command,
   keys_folder_option,
   keys_output,
+  // The test cards (card): its help, its refusal.
+  card_command,
+  card_name,
+  card_number,
+  card_tv,
+  no_such_test_card,
   // The labels of CLI11's help, by their English names.
   usage_label,
   options_caps_label,
@@ -285,7 +291,7 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::run_with_help, "Run with --help for more information.",
                 "Подробнее: --help."},
     MessageText{MessageId::subcommand_required, "A subcommand is required",
-                "Нужна команда: import, show, extract или keys"},
+                "Нужна команда: import, show, extract, keys или card"},
     MessageText{MessageId::option_required, "{1} is required", "{1} обязателен"},
     MessageText{MessageId::option_excludes, "{1} excludes {2}", "{1} нельзя вместе с {2}"},
     MessageText{MessageId::argument_not_expected, "The following argument was not expected: {1}",
@@ -405,6 +411,29 @@ inline constexpr std::array kMessages = {
                 "папка с прошивками и risN.bin, risN.palette (по умолчанию текущая)"},
     MessageText{MessageId::keys_output, "the file to write (default: standard output)",
                 "файл, который записать (по умолчанию: стандартный вывод)"},
+    // The test cards (card): its help, its refusal.
+    MessageText{MessageId::card_command,
+                "draw a test card to adjust a television by: risN.bin, risN.palette and risN.png",
+                "нарисовать испытательную таблицу для настройки телевизора: risN.bin, "
+                "risN.palette и risN.png"},
+    MessageText{MessageId::card_name,
+                "crosshatch (square cells), circles (round ones over the crosshatch), overscan "
+                "(the edges of the picture, ticked every 5 %), greys (the eight grey levels), "
+                "bars (colour bars), bars75 (colour bars at 75 %), dots (a dot grid for the "
+                "convergence)",
+                "crosshatch (сетчатое поле), circles (круги поверх сетчатого поля), overscan "
+                "(границы растра, риски через 5 %), greys (градации серого, восемь уровней), "
+                "bars (цветные полосы), bars75 (цветные полосы 75 %), dots (точечное поле для "
+                "сведения лучей)"},
+    MessageText{MessageId::card_number, "the number of the picture, 1 to 5 (default 1)",
+                "номер рисунка, от 1 до 5 (по умолчанию 1)"},
+    MessageText{MessageId::card_tv,
+                "the television it is drawn for: pal, a 625-line set, PAL or SECAM (the "
+                "default); ntsc, a 525-line set; square, square elements as on a computer",
+                "для какого телевизора рисовать: pal — 625 строк, PAL или SECAM (по умолчанию); "
+                "ntsc — 525 строк; square — квадратные точки, как на компьютере"},
+    MessageText{MessageId::no_such_test_card, "there is no test card {1}; the cards are {2}",
+                "нет испытательной таблицы {1}; есть такие: {2}"},
     // The labels of CLI11's help, by their English names.
     MessageText{MessageId::usage_label, "Usage", "Запуск"},
     MessageText{MessageId::options_caps_label, "OPTIONS", "КЛЮЧИ"},
