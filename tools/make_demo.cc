@@ -13,7 +13,8 @@
 // Given the demo firmware's images (firmware/demo.s), each chip pair is a
 // ROM that an emulator boots: the firmware in the leading run, the test card
 // and its palette in slot 1, on the AT29C010 board a second picture in slot
-// 2 and the two again in slots 3 to 5, and the header's checksum over the
+// 2 and three of velk3img's test cards for a 625-line set in slots 3 to 5
+// (circles, greys, bars), and the header's checksum over the
 // ROM as velk3ris writes it into velk3.bin when given ris1.bin and the
 // words of ris1.palette. It is a demo, not the generator's firmware. Without
 // them, the AT29C010 chip pair is plainly not a firmware (it says so in its
@@ -26,11 +27,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "firmware/byte_split.h"
 #include "firmware/chip_pair_layout.h"
 #include "firmware/palette_word.h"
 #include "firmware/picture_format.h"
+#if VELK_DEMO_TEST_CARDS
+#include "test_card.h"
+#endif
 
 namespace {
 
@@ -97,6 +102,21 @@ velk::PaletteWords test_card_palette() {
   return words;
 }
 
+// The picture and palette of ROM slot k.
+std::pair<std::string, velk::PaletteWords> slot_picture(int k) {
+  if (k == 1) return {picture_bytes(test_card), test_card_palette()};
+  if (k == 2) return {picture_bytes(bands), bands_palette()};
+#if VELK_DEMO_TEST_CARDS
+  using velk::img::TestCard;
+  static constexpr TestCard kCards[] = {TestCard::circles, TestCard::greys, TestCard::bars};
+  const velk::img::DrawnCard card = velk::img::draw_test_card(
+      kCards[(k - 3) % 3], velk::img::TvShape::pal, velk::img::Levels::measured);
+  return {velk::pack_picture(card.indices, velk::TileOrder::rows), card.palette};
+#else
+  return slot_picture(2 - k % 2);
+#endif
+}
+
 // The cartridge header's checksum: the 16-bit sum of the ROM's words from
 // 0x200 to its end, at 0x18E.
 constexpr std::size_t kChecksumAt = 0x18E;
@@ -116,9 +136,7 @@ std::string demo_rom(const velk::BoardVariant& board, const std::string& firmwar
   if (firmware.size() > 2 * std::size_t{leading.pairs} || firmware.size() < kSummedFrom) return {};
   rom.replace(0, firmware.size(), firmware);
   for (int k = 1; k <= board.pictures; ++k) {
-    const bool card = k % 2 == 1;
-    const std::string picture = picture_bytes(card ? test_card : bands);
-    const velk::PaletteWords words = card ? test_card_palette() : bands_palette();
+    const auto [picture, words] = slot_picture(k);
     rom.replace(2 * std::size_t{board.region(velk::RegionKind::picture_slot, k).first_pair},
                 picture.size(), picture);
     const std::size_t palette_at =
