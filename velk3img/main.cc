@@ -2,7 +2,7 @@
 // velk3img: pictures into and out of the ВЕЛК-3 firmware, with previews.
 //
 //   velk3img import IMAGE... [-n N]   risN.bin, risN.palette and risN.png
-//   velk3img show SOURCE [-n N] -o OUT.png | --terminal
+//   velk3img show SOURCE [-n N] -o OUT.png | --terminal [--tv pal|ntsc|square]
 //   velk3img extract SOURCE           every risN.bin and risN.palette
 //   velk3img keys [FOLDER]            the keys to pipe into velk3ris
 //
@@ -39,6 +39,7 @@
 #include "screen_fit.h"
 #include "standard_streams.h"
 #include "terminal_width.h"
+#include "tv_preview.h"
 #include "user_language.h"
 
 namespace {
@@ -177,7 +178,7 @@ bool load_picture(const std::string& source, int n, const std::string& palette_p
 
 int run_show(const Speaker& say, const std::string& source, int n, const std::string& output,
              bool terminal, int columns, const std::string& palette_path, TileOrder order,
-             Levels levels) {
+             Levels levels, std::optional<TvShape> tv) {
   constexpr int kUsualColumns = 80;
   if (columns == 0) columns = std::min(terminal_columns(kUsualColumns), velk::screen_width);
   Indices indices;
@@ -186,11 +187,13 @@ int run_show(const Speaker& say, const std::string& source, int n, const std::st
   if (!load_picture(source, n, palette_path, order, &indices, &palette, &error))
     return say.fail(*error);
   if (terminal) {
-    std::cout << preview_terminal(indices, palette, columns, levels);
+    std::cout << preview_terminal(indices, palette, columns, levels, tv.value_or(TvShape::pal));
     return 0;
   }
-  if (!write_files({{output, preview_png(indices, palette, levels)}}, &error))
-    return say.fail(*error);
+  // Without --tv, the picture as it is, element for element.
+  const std::string png =
+      tv ? tv_preview_png(indices, palette, levels, *tv) : preview_png(indices, palette, levels);
+  if (!write_files({{output, png}}, &error)) return say.fail(*error);
   return 0;
 }
 
@@ -292,6 +295,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
                        say.text<version_flag>());
   const std::map<std::string, Fit> fits = {
       {"fit", Fit::fit}, {"fill", Fit::fill}, {"stretch", Fit::stretch}};
+  const std::map<std::string, TvShape> tvs = {
+      {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
+  TvShape tv = TvShape::pal;
   // What a check of the command line's numbers found wrong.
   std::optional<Message> fault;
 
@@ -310,6 +316,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   import->add_option("--fit", fit, say.text<import_fit>())
       ->transform(CLI::CheckedTransformer(fits).description(""))
       ->type_name("fit|fill|stretch");
+  import->add_option("--tv", tv, say.text<import_tv>())
+      ->transform(CLI::CheckedTransformer(tvs).description(""))
+      ->type_name("pal|ntsc|square");
   import->add_flag("--no-dither", no_dither, say.text<import_no_dither>());
   auto* background_option =
       import->add_option("--background", background, say.text<import_background>())
@@ -331,6 +340,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   show->add_option("--palette", palette_path, say.text<show_palette>());
   show->add_flag("--column-order", columns_order, column_help);
   show->add_flag("--even-levels", even_levels, even_help);
+  auto* show_tv_option = show->add_option("--tv", tv, say.text<show_tv>())
+                             ->transform(CLI::CheckedTransformer(tvs).description(""))
+                             ->type_name("pal|ntsc|square");
 
   CLI::App* extract = app.add_subcommand("extract", say.text<extract_command>());
   extract->add_option("SOURCE", source, say.text<extract_source>())->required();
@@ -379,6 +391,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   const TileOrder order = columns_order ? TileOrder::columns : TileOrder::rows;
   const Levels levels = even_levels ? Levels::even : Levels::measured;
   settings.fit = fit;
+  settings.tv = tv;
   settings.reduction = {!no_dither, levels};
   settings.order = order;
   if (import->parsed()) {
@@ -392,7 +405,8 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
     return run_import(say, images, n, settings, crop, background_option->count() > 0, folder);
   }
   if (show->parsed()) {
-    return run_show(say, source, n, output, terminal, columns, palette_path, order, levels);
+    return run_show(say, source, n, output, terminal, columns, palette_path, order, levels,
+                    show_tv_option->count() > 0 ? std::optional<TvShape>(tv) : std::nullopt);
   }
   if (keys->parsed()) return run_keys(say, keys_folder, output);
   return run_extract(say, source, order, folder);
