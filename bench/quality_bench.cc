@@ -96,7 +96,7 @@ double milliseconds(Clock::duration d) {
 std::optional<Image> load_picture(const std::string& path, std::optional<Message>* error) {
   const auto bytes = read_picture_file(path, error);
   if (!bytes) return std::nullopt;
-  return decode_picture(*bytes, {screen_width, screen_height, false}, error);
+  return decode_picture(*bytes, shrink_limit(Fit::fit, TvShape::pal), error);
 }
 
 // The whole import as velk3img does it, but for the files: load, fit, reduce, pack.
@@ -104,7 +104,7 @@ double import_ms(const std::string& path) {
   const auto start = Clock::now();
   std::optional<Message> error;
   auto image = load_picture(path, &error);
-  const Converted converted = reduce_colours(fit_to_screen(*image, Fit::fit), {});
+  const Converted converted = reduce_colours(fit_to_screen(*image, Fit::fit, TvShape::pal), {});
   const std::string bin = pack_picture(converted.indices, TileOrder::rows);
   const std::string png = preview_png(converted.indices, converted.palette, Levels::measured);
   const std::string palette = format_palette(converted.palette);
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", said(about(picture, *error), Language::english).c_str());
       return 1;
     }
-    const std::vector<std::uint8_t> fitted = fit_to_screen(*image, Fit::fit);
+    const std::vector<std::uint8_t> fitted = fit_to_screen(*image, Fit::fit, TvShape::pal);
     const fs::path fitted_png = work / (name + "-fitted.png");
     stbi_write_png(fitted_png.c_str(), screen_width, screen_height, 4, fitted.data(),
                    screen_width * 4);

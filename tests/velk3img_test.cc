@@ -200,22 +200,108 @@ TEST(Show, TerminalHalfBlocks) {
   ScratchFolder folder;
   folder.write("ris1.bin", Bytes(38400, '\x12'));
   folder.write("ris1.palette", img::format_palette(PaletteWords{0x0000, 0x000E, 0x0E00}));
-  const RunResult r = velk3img(folder, {"show", "ris1.bin", "--terminal", "--width", "40"});
-  ASSERT_EQ(r.status, 0);
-  // 40 columns of 320 are 8 elements a character, so 15 lines of 16 rows.
-  std::size_t lines = 0, blocks = 0;
-  for (std::size_t at = 0; (at = r.output.find("\u2580", at)) != std::string::npos; at += 3)
-    ++blocks;
-  for (char ch : r.output) lines += ch == '\n';
-  EXPECT_EQ(lines, 15u);
-  EXPECT_EQ(blocks, 15u * 40u);
-  EXPECT_NE(r.output.find("\x1b[38;2;255;0;0m\x1b[48;2;255;0;0m"), std::string::npos)
-      << "element value 1 (the left one of byte 0x12) is palette word 1, red";
+  // 40 columns of 320 are 8 elements a character; a half block is square,
+  // so the screen, 320 x 1.109 : 240 on a 625-line set, takes
+  // 40 / 1.48 / 2 = 13.5 lines there, 16.4 on a 525-line set (32/35), 15
+  // with square elements.
+  const struct {
+    std::vector<std::string> tv;
+    std::size_t lines;
+  } cases[] = {{{}, 13}, {{"--tv", "pal"}, 13}, {{"--tv", "ntsc"}, 16}, {{"--tv", "square"}, 15}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"show", "ris1.bin", "--terminal", "--width", "40"};
+    args.insert(args.end(), c.tv.begin(), c.tv.end());
+    const RunResult r = velk3img(folder, args);
+    ASSERT_EQ(r.status, 0) << r.error_output;
+    std::size_t lines = 0, blocks = 0;
+    for (std::size_t at = 0; (at = r.output.find("\u2580", at)) != std::string::npos; at += 3)
+      ++blocks;
+    for (char ch : r.output) lines += ch == '\n';
+    EXPECT_EQ(lines, c.lines) << args.back();
+    EXPECT_EQ(blocks, c.lines * 40u) << args.back();
+    EXPECT_NE(r.output.find("\x1b[38;2;255;0;0m\x1b[48;2;255;0;0m"), std::string::npos)
+        << "element value 1 (the left one of byte 0x12) is palette word 1, red";
+  }
 }
 
 // Several pictures in one command take the numbers from -n on; the keys
 // of the folder, piped into velk3ris, put each with its palette into the
 // chip images.
+// The box of the elements of a 320 x 240 preview brighter than mid-grey:
+// left, top, width, height.
+std::vector<int> lit_box(const std::vector<unsigned char>& rgb) {
+  int left = 320, top = 240, right = 0, bottom = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const unsigned char* p = &rgb[static_cast<std::size_t>((y * 320 + x) * 3)];
+      if (p[0] + p[1] + p[2] < 3 * 128) continue;
+      left = std::min(left, x), right = std::max(right, x + 1);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+// A white 4:3 picture keeps its shape on the set it is imported for: on a
+// 625-line set, whose 320 elements are 1.48 times as wide as its 240 lines,
+// 289 elements wide between bars of 15 and 16; on a 525-line set (1.22),
+// the whole width and 219 lines between bars of 10 and 11; with square
+// elements, the whole screen. The preview risN.png stays the 320 x 240.
+TEST(Import, AFourByThreePictureHasTheBarsOfItsSet) {
+  ScratchFolder folder;
+  const int w = 640, h = 480;
+  const std::vector<unsigned char> white(static_cast<std::size_t>(w * h * 3), 255);
+  Bytes png;
+  stbi_write_png_to_func(
+      [](void* out, void* data, int size) {
+        static_cast<Bytes*>(out)->append(static_cast<const char*>(data),
+                                         static_cast<std::size_t>(size));
+      },
+      &png, w, h, 3, white.data(), w * 3);
+  folder.write("white.png", png);
+  const struct {
+    std::vector<std::string> tv;
+    std::vector<int> box;
+  } cases[] = {{{}, {15, 0, 289, 240}},
+               {{"--tv", "pal"}, {15, 0, 289, 240}},
+               {{"--tv", "ntsc"}, {0, 10, 320, 219}},
+               {{"--tv", "square"}, {0, 0, 320, 240}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import", "white.png"};
+    args.insert(args.end(), c.tv.begin(), c.tv.end());
+    const RunResult r = velk3img(folder, args);
+    ASSERT_EQ(r.status, 0) << r.error_output;
+    EXPECT_EQ(lit_box(pixels(folder.read("ris1.png"))), c.box) << args.back();
+  }
+}
+
+// show --tv draws the picture as the set shows it, 480 lines of the set's
+// own width; without it, -o writes the picture element for element, the
+// very PNG file import wrote of it.
+TEST(Show, InTheShapeOfTheSet) {
+  ScratchFolder folder;
+  folder.write("photo.png", source_png());
+  ASSERT_EQ(velk3img(folder, {"import", "photo.png"}).status, 0);
+  const struct {
+    const char* tv;
+    int width;
+  } cases[] = {{"pal", 710}, {"ntsc", 585}, {"square", 640}};
+  for (const auto& c : cases) {
+    const RunResult r = velk3img(folder, {"show", "ris1.bin", "-o", "tv.png", "--tv", c.tv});
+    ASSERT_EQ(r.status, 0) << r.error_output;
+    const Bytes written = folder.read("tv.png");
+    int w = 0, h = 0, n = 0;
+    ASSERT_EQ(stbi_info_from_memory(reinterpret_cast<const unsigned char*>(written.data()),
+                                    static_cast<int>(written.size()), &w, &h, &n),
+              1)
+        << c.tv;
+    EXPECT_EQ(w, c.width) << c.tv;
+    EXPECT_EQ(h, 480) << c.tv;
+  }
+  ASSERT_EQ(velk3img(folder, {"show", "ris1.bin", "-o", "as-it-is.png"}).status, 0);
+  EXPECT_TRUE(folder.read("as-it-is.png") == folder.read("ris1.png"));
+}
+
 TEST(Import, SeveralPicturesThenTheKeysIntoVelk3ris) {
   Board board(kAt29c010, {});
   const ScratchFolder& folder = board.folder();
@@ -847,6 +933,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "-n: 1 required N missing",
                   "-n: не хватает значения (N)"},
+        ErrorCase{"TvWithoutItsValue",
+                  [](const ScratchFolder& f) { f.write("a.png", source_png()); },
+                  {"import", "a.png", "--tv"},
+                  2,
+                  {"ris1.bin", "ris1.png"},
+                  "--tv: 1 required pal|ntsc|square missing",
+                  "--tv: не хватает значения (pal|ntsc|square)"},
+        // A set velk3img does not know, as CLI11 says it (as for --fit).
+        ErrorCase{"TvOfAnotherSet",
+                  [](const ScratchFolder& f) { f.write("a.png", source_png()); },
+                  {"import", "a.png", "--tv", "secam"},
+                  2,
+                  {"ris1.bin", "ris1.png"},
+                  "--tv: Check secam value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED",
+                  "--tv: Check secam value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED"},
+        ErrorCase{"ShowForAnotherSet",
+                  chip_pair_512,
+                  {"show", "G512DS1.bin", "-o", "x.png", "--tv", "625"},
+                  2,
+                  {"x.png"},
+                  "--tv: Check 625 value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED",
+                  "--tv: Check 625 value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED"},
         ErrorCase{"OutputWithoutItsValue",
                   nothing,
                   {"extract", "G512DS1.bin", "-o"},

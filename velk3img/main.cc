@@ -2,7 +2,7 @@
 // velk3img: pictures into and out of the ВЕЛК-3 firmware, with previews.
 //
 //   velk3img import IMAGE... [-n N]   risN.bin, risN.palette and risN.png
-//   velk3img show SOURCE [-n N] -o OUT.png | --terminal
+//   velk3img show SOURCE [-n N] -o OUT.png | --terminal [--tv pal|ntsc|square]
 //   velk3img extract SOURCE           every risN.bin and risN.palette
 //   velk3img keys [FOLDER]            the keys to pipe into velk3ris
 //   velk3img card NAME [-n N]         a test card as risN.bin, ...
@@ -41,6 +41,7 @@
 #include "standard_streams.h"
 #include "terminal_width.h"
 #include "test_card.h"
+#include "tv_preview.h"
 #include "tv_shape.h"
 #include "user_language.h"
 
@@ -180,7 +181,7 @@ bool load_picture(const std::string& source, int n, const std::string& palette_p
 
 int run_show(const Speaker& say, const std::string& source, int n, const std::string& output,
              bool terminal, int columns, const std::string& palette_path, TileOrder order,
-             Levels levels) {
+             Levels levels, std::optional<TvShape> tv) {
   constexpr int kUsualColumns = 80;
   if (columns == 0) columns = std::min(terminal_columns(kUsualColumns), velk::screen_width);
   Indices indices;
@@ -189,11 +190,13 @@ int run_show(const Speaker& say, const std::string& source, int n, const std::st
   if (!load_picture(source, n, palette_path, order, &indices, &palette, &error))
     return say.fail(*error);
   if (terminal) {
-    std::cout << preview_terminal(indices, palette, columns, levels);
+    std::cout << preview_terminal(indices, palette, columns, levels, tv.value_or(TvShape::pal));
     return 0;
   }
-  if (!write_files({{output, preview_png(indices, palette, levels)}}, &error))
-    return say.fail(*error);
+  // Without --tv, the picture as it is, element for element.
+  const std::string png =
+      tv ? tv_preview_png(indices, palette, levels, *tv) : preview_png(indices, palette, levels);
+  if (!write_files({{output, png}}, &error)) return say.fail(*error);
   return 0;
 }
 
@@ -322,6 +325,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
                        say.text<version_flag>());
   const std::map<std::string, Fit> fits = {
       {"fit", Fit::fit}, {"fill", Fit::fill}, {"stretch", Fit::stretch}};
+  const std::map<std::string, TvShape> tvs = {
+      {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
+  TvShape tv = TvShape::pal;
   // What a check of the command line's numbers found wrong.
   std::optional<Message> fault;
 
@@ -340,6 +346,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   import->add_option("--fit", fit, say.text<import_fit>())
       ->transform(CLI::CheckedTransformer(fits).description(""))
       ->type_name("fit|fill|stretch");
+  import->add_option("--tv", tv, say.text<import_tv>())
+      ->transform(CLI::CheckedTransformer(tvs).description(""))
+      ->type_name("pal|ntsc|square");
   import->add_flag("--no-dither", no_dither, say.text<import_no_dither>());
   auto* background_option =
       import->add_option("--background", background, say.text<import_background>())
@@ -361,6 +370,9 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   show->add_option("--palette", palette_path, say.text<show_palette>());
   show->add_flag("--column-order", columns_order, column_help);
   show->add_flag("--even-levels", even_levels, even_help);
+  auto* show_tv_option = show->add_option("--tv", tv, say.text<show_tv>())
+                             ->transform(CLI::CheckedTransformer(tvs).description(""))
+                             ->type_name("pal|ntsc|square");
 
   CLI::App* extract = app.add_subcommand("extract", say.text<extract_command>());
   extract->add_option("SOURCE", source, say.text<extract_source>())->required();
@@ -374,14 +386,11 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
 
   // The test cards, drawn for the set they are shown on.
   std::string card_wanted;
-  TvShape card_shape = TvShape::pal;
-  const std::map<std::string, TvShape> card_shapes = {
-      {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
   CLI::App* card = app.add_subcommand("card", say.text<card_command>());
   card->add_option("NAME", card_wanted, say.text<card_name>())->required();
   check_range(card->add_option("-n", n, say.text<card_number>())->type_name("N"), 1, 5, &fault);
-  card->add_option("--tv", card_shape, say.text<card_tv>())
-      ->transform(CLI::CheckedTransformer(card_shapes).description(""))
+  card->add_option("--tv", tv, say.text<card_tv>())
+      ->transform(CLI::CheckedTransformer(tvs).description(""))
       ->type_name("pal|ntsc|square");
   card->add_flag("--even-levels", even_levels, even_help);
   card->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
@@ -425,6 +434,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   const TileOrder order = columns_order ? TileOrder::columns : TileOrder::rows;
   const Levels levels = even_levels ? Levels::even : Levels::measured;
   settings.fit = fit;
+  settings.tv = tv;
   settings.reduction = {!no_dither, levels};
   settings.order = order;
   if (import->parsed()) {
@@ -438,10 +448,11 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
     return run_import(say, images, n, settings, crop, background_option->count() > 0, folder);
   }
   if (show->parsed()) {
-    return run_show(say, source, n, output, terminal, columns, palette_path, order, levels);
+    return run_show(say, source, n, output, terminal, columns, palette_path, order, levels,
+                    show_tv_option->count() > 0 ? std::optional<TvShape>(tv) : std::nullopt);
   }
   if (keys->parsed()) return run_keys(say, keys_folder, output);
-  if (card->parsed()) return run_card(say, card_wanted, n, card_shape, levels, folder);
+  if (card->parsed()) return run_card(say, card_wanted, n, tv, levels, folder);
   return run_extract(say, source, order, folder);
 }
 

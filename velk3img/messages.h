@@ -108,6 +108,7 @@ enum class MessageId {
   import_images,
   import_number,
   import_fit,
+  import_tv,
   import_no_dither,
   import_background,
   // The crop of import (--crop): its help and its refusals.
@@ -121,6 +122,7 @@ enum class MessageId {
   show_terminal,
   show_width,
   show_palette,
+  show_tv,
   extract_command,
   extract_source,
   keys_command,
@@ -358,6 +360,13 @@ inline constexpr std::array kMessages = {
                 "overhang cropped; stretch: the whole picture, distorted",
                 "fit: весь рисунок, с чёрными полосами (по умолчанию); fill: экран заполнен, "
                 "лишнее обрезано; stretch: весь рисунок, растянутый"},
+    MessageText{MessageId::import_tv,
+                "the television whose shape the picture keeps: pal, a 625-line set, PAL or SECAM, "
+                "the generator's 240-line mode (the default); ntsc, a 525-line set; square, square "
+                "pixels, as a computer screen shows them",
+                "телевизор, на котором рисунок сохранит пропорции: pal — на 625 строк, PAL или "
+                "SECAM, режим генератора на 240 строк (по умолчанию); ntsc — на 525 строк; "
+                "square — квадратные точки, как на экране компьютера"},
     MessageText{MessageId::import_no_dither, "no dithering (default: dithering)",
                 "без псевдосмешения (по умолчанию: с ним)"},
     MessageText{MessageId::import_background,
@@ -398,6 +407,13 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::show_palette,
                 "the palette file of a picture file (default: risN.palette beside it)",
                 "файл палитры для файла рисунка (по умолчанию: risN.palette рядом)"},
+    MessageText{MessageId::show_tv,
+                "draw it in the shape of that television: pal, a 625-line set, PAL or SECAM; ntsc, "
+                "a 525-line set; square, square pixels, as a computer screen shows them (default: "
+                "-o writes the 320 x 240 picture as it is, --terminal draws it for pal)",
+                "нарисовать его в пропорциях этого телевизора: pal — на 625 строк, PAL или SECAM; "
+                "ntsc — на 525 строк; square — квадратные точки, как на экране компьютера (по "
+                "умолчанию -o пишет рисунок 320 × 240 как есть, а --terminal рисует для pal)"},
     MessageText{MessageId::extract_command, "write every picture and palette",
                 "записать все рисунки и палитры"},
     MessageText{MessageId::extract_source, "a chip image of a pair, or velk3.bin",

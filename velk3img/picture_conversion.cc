@@ -30,7 +30,7 @@ bool lay_on(Image& image, Rgb background) {
 ImportedPicture import_image(Image image, const ImportSettings& settings,
                              std::vector<std::uint8_t>* fitted) {
   const bool transparent = lay_on(image, settings.background);
-  std::vector<std::uint8_t> screen = fit_to_screen(image, settings.fit);
+  std::vector<std::uint8_t> screen = fit_to_screen(image, settings.fit, settings.tv);
   const Converted converted = reduce_colours(screen, settings.reduction);
   if (fitted != nullptr) *fitted = std::move(screen);
   return ImportedPicture{

@@ -22,7 +22,8 @@ struct ImportSettings {
   Fit fit = Fit::fit;
   Reduction reduction{};  // dithering and the console's levels
   TileOrder order = TileOrder::rows;
-  Rgb background{};  // what shows through transparent parts
+  Rgb background{};           // what shows through transparent parts
+  TvShape tv = TvShape::pal;  // the set whose shape the fit keeps the picture's in
 };
 
 struct ImportedPicture {

@@ -20,9 +20,9 @@ std::optional<ImportedPicture> import_picture(std::string_view file_bytes,
                                               const ImportSettings& settings,
                                               const std::optional<Crop>& crop,
                                               std::optional<Message>* error) {
-  // A fitted picture needs its full size in one direction only; a filled or
-  // stretched one in both. With a crop, the part needs it.
-  const ShrinkLimit limit{screen_width, screen_height, settings.fit != Fit::fit};
+  // The picture keeps a pixel for each element it is fitted to. With a
+  // crop, the part keeps it.
+  const ShrinkLimit limit = shrink_limit(settings.fit, settings.tv);
   ShrinkLimit decoding = limit;
   decoding.crop = crop;
   auto image = decode_picture(file_bytes, decoding, error);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +57,35 @@ void append_chunk(std::string* png, const char* type, std::string_view data) {
   append_u32(png, crc32_of(std::string_view(*png).substr(from)));
 }
 
+// A PNG file of `rows` (each its filter byte, 0, then its samples), with the
+// IHDR's bit depth and colour type and, for indexed colour, the palette's
+// colours: no interlace, deflated by stb.
+std::string png_file(int width, int height, char bit_depth, char colour_type,
+                     std::string_view colours, std::vector<unsigned char>& rows) {
+  int deflated_size = 0;
+  unsigned char* deflated =
+      stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &deflated_size, 8);
+  if (deflated == nullptr) throw std::bad_alloc();
+  const std::string idat(reinterpret_cast<const char*>(deflated),
+                         static_cast<std::size_t>(deflated_size));
+  std::free(deflated);  // NOLINT(cppcoreguidelines-no-malloc): stb allocates with malloc
+
+  std::string header;
+  append_u32(&header, static_cast<std::uint32_t>(width));
+  append_u32(&header, static_cast<std::uint32_t>(height));
+  header += std::string{bit_depth, colour_type, '\0', '\0', '\0'};
+  std::string png = "\x89PNG\r\n\x1a\n";
+  append_chunk(&png, "IHDR", header);
+  if (!colours.empty()) append_chunk(&png, "PLTE", colours);
+  append_chunk(&png, "IDAT", idat);
+  append_chunk(&png, "IEND", {});
+  return png;
+}
+
 }  // namespace
 
 // The picture as it is: 4 bits an element in an indexed-colour PNG of the
-// palette's 16 colours, each row unfiltered, deflated by stb.
+// palette's 16 colours, each row unfiltered.
 std::string preview_png(const Indices& indices, const PaletteWords& palette, Levels levels) {
   constexpr std::size_t kRow = 1 + screen_width / 2;  // the filter byte, two elements a byte
   std::vector<unsigned char> rows(kRow * screen_height, 0);
@@ -70,35 +96,34 @@ std::string preview_png(const Indices& indices, const PaletteWords& palette, Lev
                                               indices[element_index(x + 1, y)]);
     }
   }
-  int deflated_size = 0;
-  unsigned char* deflated =
-      stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &deflated_size, 8);
-  if (deflated == nullptr) throw std::bad_alloc();
-  const std::string idat(reinterpret_cast<const char*>(deflated),
-                         static_cast<std::size_t>(deflated_size));
-  std::free(deflated);  // NOLINT(cppcoreguidelines-no-malloc): stb allocates with malloc
-
-  std::string header;
-  append_u32(&header, screen_width);
-  append_u32(&header, screen_height);
-  header += std::string{'\x04', '\x03', '\0', '\0', '\0'};  // 4 bits, indexed, no interlace
   std::string colours;
   for (const std::uint16_t word : palette) {
     const Rgb c = word_to_rgb(word, levels);
     colours += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
   }
-  std::string png = "\x89PNG\r\n\x1a\n";
-  append_chunk(&png, "IHDR", header);
-  append_chunk(&png, "PLTE", colours);
-  append_chunk(&png, "IDAT", idat);
-  append_chunk(&png, "IEND", {});
-  return png;
+  return png_file(screen_width, screen_height, '\x04', '\x03', colours, rows);
+}
+
+// 8 bits a channel, RGB, each row unfiltered.
+std::string truecolour_png(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  const std::size_t row_size = 1 + static_cast<std::size_t>(width) * 3;
+  std::vector<unsigned char> rows(row_size * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(
+        rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width * 3),
+        static_cast<std::size_t>(width) * 3,
+        rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row_size + 1));
+  }
+  return png_file(width, height, '\x08', '\x02', {}, rows);
 }
 
 std::string preview_terminal(const Indices& indices, const PaletteWords& palette, int columns,
-                             Levels levels) {
+                             Levels levels, TvShape shape) {
   columns = std::clamp(columns, 1, screen_width);
-  const int rows = std::max(1, screen_height * columns / screen_width / 2);
+  // Two half blocks a row, each taken as square: as many as the screen's
+  // shape on the set gives it for `columns` across.
+  const double screen_shape = screen_width * pixel_aspect(shape) / screen_height;
+  const int rows = std::max(1, static_cast<int>(std::floor(columns / screen_shape / 2 + 1e-9)));
   std::string out;
   char escape[48];
   for (int row = 0; row < rows; ++row) {

@@ -234,7 +234,7 @@
       const ptr = Module._malloc(image.rgba.length);
       Module.HEAPU8.set(image.rgba, ptr);
       const background = parseInt(options.background.slice(1), 16) >>> 0;
-      const result = Module._velk_import(ptr, image.width, image.height, options.fit,
+      const result = Module._velk_import(ptr, image.width, image.height, image.shrink, options.fit, 0,
         options.dither ? 1 : 0, options.evenLevels ? 1 : 0, background);
       Module._free(ptr);
       return this.take(result);

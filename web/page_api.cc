@@ -109,10 +109,12 @@ void velk_result_free(Result* r) { delete r; }
 double velk_picture_file_limit() { return static_cast<double>(velk::img::max_picture_file_bytes); }
 
 // The picture file `name` of `size` bytes, decoded as velk3img decodes it
-// for `fit` (0 fit, 1 fill, 2 stretch: how far it is shrunk on the way
-// depends on it): parts "picture" (its RGBA, upright, in sRGB), "width" and
-// "height" (in decimal), and "upright-width" and "upright-height", the
-// upright picture's own size, in which a crop is counted. With `cropped`
+// for `fit` (0 fit, 1 fill, 2 stretch) on the television `tv` (0 a
+// 625-line set, 1 a 525-line one, 2 square elements): how far it is shrunk
+// on the way depends on both. Parts "picture" (its RGBA, upright, in
+// sRGB), "width", "height" and "shrink" (in decimal: what velk_import is
+// given with it), and "upright-width" and "upright-height", the upright
+// picture's own size, in which a crop is counted. With `cropped`
 // not 0, only the part that the crop crop_x, crop_y, crop_width,
 // crop_height frames, as `velk3img import --crop` takes it: decoded with
 // the crop in its limit, so that the part keeps the screen's resolution,
@@ -124,8 +126,9 @@ double velk_picture_file_limit() { return static_cast<double>(velk::img::max_pic
 // (the page's language), else in English; and in both, as parts "en" and
 // "ru", for when the page changes its language.
 Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double size,
-                            const char* read_error, int fit, int russian, int cropped, int crop_x,
-                            int crop_y, int crop_width, int crop_height, std::uint32_t background) {
+                            const char* read_error, int fit, int tv, int russian, int cropped,
+                            int crop_x, int crop_y, int crop_width, int crop_height,
+                            std::uint32_t background) {
   using namespace velk;
   auto* result = new Result;
   std::optional<img::Message> error;
@@ -137,8 +140,8 @@ Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double 
                                                          img::max_picture_file_bytes >> 20);
   } else {
     // The limit velk3img's import gives its decoders, and the crop in it.
-    const img::ShrinkLimit limit{screen_width, screen_height,
-                                 static_cast<img::Fit>(fit) != img::Fit::fit};
+    const img::ShrinkLimit limit =
+        img::shrink_limit(static_cast<img::Fit>(fit), static_cast<img::TvShape>(tv));
     img::ShrinkLimit decoding = limit;
     if (cropped != 0) decoding.crop = img::Crop{crop_x, crop_y, crop_width, crop_height};
     // The page keeps its crops within velk3img's bounds; one beyond them
@@ -167,25 +170,29 @@ Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double 
   }
   result->add("width", std::to_string(image->width));
   result->add("height", std::to_string(image->height));
+  result->add("shrink", std::to_string(image->shrink));
   result->add("picture", std::move(image->rgba));
   return result;
 }
 
-// A picture decoded by velk_decode_picture for the same fit, as RGBA,
-// imported as velk3img imports it: parts "fitted" (the 320 x 240 RGBA that
+// A picture decoded by velk_decode_picture for the same fit and tv, as
+// RGBA with the shrink it was decoded with, imported as velk3img imports
+// it: parts "fitted" (the 320 x 240 RGBA that
 // was reduced), "ris.bin", "ris.palette", "ris.png" (what the generator will
 // show) and "ris.colours" (the palette's colours as RGB), and "transparent"
 // when the picture had transparent parts. even_levels: the console's levels
 // as even steps, as emulators draw them (velk3img's --even-levels);
 // background: the colour under transparent parts, 0xRRGGBB (velk3img's
 // --background).
-Result* velk_import(const std::uint8_t* rgba, int width, int height, int fit, int dither,
-                    int even_levels, std::uint32_t background) {
+Result* velk_import(const std::uint8_t* rgba, int width, int height, int shrink, int fit, int tv,
+                    int dither, int even_levels, std::uint32_t background) {
   using namespace velk;
   auto* result = new Result;
   img::Image image{width, height, {rgba, rgba + static_cast<std::size_t>(width) * height * 4}};
+  image.shrink = std::max(1, shrink);
   img::ImportSettings settings;
   settings.fit = static_cast<img::Fit>(fit);
+  settings.tv = static_cast<img::TvShape>(tv);
   settings.reduction = {dither != 0, even_levels != 0 ? img::Levels::even : img::Levels::measured};
   settings.background = {static_cast<std::uint8_t>(background >> 16),
                          static_cast<std::uint8_t>(background >> 8),

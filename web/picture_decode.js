@@ -28,10 +28,10 @@ const velkPictures = (function () {
     return out;
   }
 
-  // Fit (0) keeps the picture's full size in one direction only, fill (1)
-  // and stretch (2) in both: a picture decoded for one of them serves the
-  // other of the same kind.
-  const sameShrink = (a, b) => (a === 0) === (b === 0);
+  // Each fit keeps the picture as large as its own shape on the screen
+  // needs it (the limits of fill and stretch differ on a 625-line set): a
+  // picture decoded for one fit serves that fit alone.
+  const sameShrink = (a, b) => a === b;
   // A framing: null for the whole picture, or { crop: { x, y, width, height }
   // in the upright picture's pixels, background: '#rrggbb' shown where the
   // crop reaches past the picture's edges }.
@@ -46,7 +46,7 @@ const velkPictures = (function () {
   };
 
   // The picture of `file` decoded for `fit` and framed by `frame`, as {
-  // image: { width, height, rgba, file, fit, frame, uprightWidth,
+  // image: { width, height, shrink, rgba, file, fit, frame, uprightWidth,
   // uprightHeight } } (the last two the upright picture's own size), or,
   // when velk3img refuses it, { refusal: { en, ru } }: its reason and what
   // to do, in each of the page's languages. A file
@@ -73,7 +73,7 @@ const velkPictures = (function () {
     try {
       const crop = frame ? frame.crop : { x: 0, y: 0, width: 1, height: 1 };
       const background = frame ? parseInt(frame.background.slice(1), 16) >>> 0 : 0;
-      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0,
+      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0, 0,
         frame ? 1 : 0, crop.x, crop.y, crop.width, crop.height, background));
     } finally {
       Module._free(namePtr);
@@ -83,6 +83,7 @@ const velkPictures = (function () {
     const part = (name) => new TextDecoder().decode(result.parts.get(name));
     if (result.status !== 0) return { refusal: { en: part('en'), ru: part('ru') } };
     return { image: { width: Number(part('width')), height: Number(part('height')),
+      shrink: Number(part('shrink')),
       rgba: result.parts.get('picture'), file, fit, frame: frame || null,
       uprightWidth: Number(part('upright-width')), uprightHeight: Number(part('upright-height')) } };
   }

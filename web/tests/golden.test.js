@@ -414,12 +414,13 @@ test('a picture made again for another fit is decoded again for it; a file gone 
   const dir = path.join(scratch, 'again');
   fs.mkdirSync(dir);
   const ppm = path.join(dir, 'photo.ppm');
-  writePpm(ppm, 2600, 1000, photoLike);
+  writePpm(ppm, 3000, 1000, photoLike);
   const jpeg = path.join(dir, 'photo.jpg');
   assert.equal(run('cjpeg', ['-outfile', jpeg, ppm]).status, 0);
   // Chosen to fit, the picture is kept as libjpeg-turbo gives it at an
-  // eighth, 325 x 125: wide enough for the screen, too low to fill it. For
-  // fill it is decoded again, at a quarter, as velk3img decodes it.
+  // eighth, 375 x 125: wide enough for the screen of a 625-line set (355
+  // square pixels), too low to fill it. For fill it is decoded again, at a
+  // quarter, as velk3img decodes it.
   const copy = path.join(scratch, 'again-photo.jpg');
   fs.copyFileSync(jpeg, copy);
   await choose(copy, 'fit', []);
