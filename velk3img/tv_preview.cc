@@ -57,7 +57,8 @@ TvPicture tv_picture(const Indices& indices, const PaletteWords& palette, Levels
       for (int k = 0; k < 3; ++k) line[x * 3 + k] = from_light(sum[k] / step);
     }
     // The same line in the other field.
-    std::copy_n(line, static_cast<std::size_t>(out.width) * 3, line + out.width * 3);
+    std::copy_n(line, static_cast<std::size_t>(out.width) * 3,
+                line + static_cast<std::ptrdiff_t>(out.width) * 3);
   }
   return out;
 }
