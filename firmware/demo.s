@@ -198,7 +198,11 @@ main_loop:
         bra.s   main_loop
 
 | Shows picture number `picture`: the display off, its palette into colour
-| memory, its 1200 tiles into video memory, the display on.
+| memory, its 1200 tiles into video memory, from its top line, the display
+| on. Each picture starts at line 0: on NTSC a picture shown after one
+| scrolled down would otherwise keep that scroll and show from line 16, its
+| top lines missing (and picture 2's diagonal, which starts at the top left
+| corner, starting right of the left edge), until Up was pressed.
 show_picture:
         move.w  #0x8104, %d0            | register 1: mode 5, display off
         bsr     set_mode
@@ -216,6 +220,7 @@ show_picture:
         move.w  #PICTURE_BYTES / 4 - 1, %d1
 1:      move.l  (%a2)+, VDP_DATA
         dbra    %d1, 1b
+        clr.w   scroll                  | from the top line
         bsr     set_scroll
         move.w  #0x8144, %d0            | register 1: mode 5, display on
         bsr     set_mode
