@@ -88,6 +88,17 @@ bool folder_exists(const std::string& folder, std::optional<Message>* error) {
   return false;
 }
 
+// The 16 words of a palette file's text as velk3ris's dialogue asks for
+// them, in its own words: "Группа 1 = 0000", one a line.
+std::string dialogue_groups(const std::string& palette) {
+  std::string groups;
+  for (int g = 0; g < 16; ++g) {
+    groups += "Группа " + std::to_string(g + 1) + " = " +
+              palette.substr(static_cast<std::size_t>(g) * 5, 4) + "\n";
+  }
+  return groups;
+}
+
 int run_import(const Speaker& say, const std::vector<std::string>& images, int first,
                const ImportSettings& settings, const std::optional<Crop>& crop,
                bool background_given, const std::string& folder) {
@@ -116,11 +127,7 @@ int run_import(const Speaker& say, const std::vector<std::string>& images, int f
       report.append(" ").append(say.text<transparent_parts_black>());
     }
     report.append(" ").append(say.text<palette_groups_follow>()).append("\n");
-    // The groups as velk3ris's dialogue names them, in its own words.
-    for (int g = 0; g < 16; ++g) {
-      report += "Группа " + std::to_string(g + 1) + " = " +
-                palette.substr(static_cast<std::size_t>(g) * 5, 4) + "\n";
-    }
+    report += dialogue_groups(palette);
   }
   if (!write_files(files, &error)) return say.fail(*error);
   std::cout << report;
@@ -241,11 +248,8 @@ int run_card(const Speaker& say, const std::string& name, int n, TvShape shape, 
     return say.fail(*error);
   }
   std::cout << say.text<wrote_picture_files>(bin, palette_file, png) << " "
-            << say.text<palette_groups_follow>() << "\n";
-  for (int g = 0; g < 16; ++g) {
-    std::cout << "Группа " << g + 1 << " = " << palette.substr(static_cast<std::size_t>(g) * 5, 4)
-              << "\n";
-  }
+            << say.text<palette_groups_follow>() << "\n"
+            << dialogue_groups(palette);
   return 0;
 }
 
