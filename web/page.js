@@ -25,7 +25,17 @@
       'fit-stretch': 'растянуть',
       'dither': 'смешивать цвета точками',
       'even-levels': 'равномерные ступени яркости, как в эмуляторах (а не как у приставки)',
-      'options-note': 'Настройки сразу применяются ко всем рисункам.',
+      'tv': 'Телевизор:',
+      'tv-pal': '625 строк (PAL, SECAM) — как у генератора',
+      'tv-ntsc': '525 строк (NTSC)',
+      'tv-square': 'квадратные точки (экран компьютера)',
+      'tv-used-pal': '625 строк', 'tv-used-ntsc': '525 строк', 'tv-used-square': 'квадратные точки',
+      'options-note': 'Настройки сразу применяются ко всем рисункам. Рисунки показаны такими, какими их покажет выбранный телевизор.',
+      'card': 'Испытательная таблица:',
+      'card-none': '— нет —',
+      'card-name': 'испытательная таблица «{what}»',
+      'card-used': 'Нарисована для телевизора: {tv}; ступени яркости: {levels}.',
+      'card-no-frame': 'Испытательная таблица нарисована точно по экрану: кадр у неё не меняется.',
       'levels-even': 'равномерные, как в эмуляторах',
       'levels-measured': 'как у приставки',
       'background': 'цвет под прозрачными частями',
@@ -39,7 +49,7 @@
       'more': 'Исходная картинка и палитра',
       'groups': 'Палитра: 16 групп, как их запрашивает velk3ris',
       'group': 'Группа {n} = {word}',
-      'options-used': 'Размер: {fit}; смешение точками: {dither}; ступени яркости: {levels}.',
+      'options-used': 'Размер: {fit}; смешение точками: {dither}; ступени яркости: {levels}; телевизор: {tv}.',
       'yes': 'да', 'no': 'нет',
       'remove': 'Убрать',
       'frame-label': 'Кадр рисунка {n}',
@@ -104,7 +114,17 @@
       'fit-stretch': 'stretch',
       'dither': 'dithering',
       'even-levels': 'even brightness steps, as emulators draw them (not as the console shows them)',
-      'options-note': 'The options apply to every picture at once.',
+      'tv': 'Television:',
+      'tv-pal': '625 lines (PAL, SECAM), as the generator\'s',
+      'tv-ntsc': '525 lines (NTSC)',
+      'tv-square': 'square dots (a computer screen)',
+      'tv-used-pal': '625 lines', 'tv-used-ntsc': '525 lines', 'tv-used-square': 'square dots',
+      'options-note': 'The options apply to every picture at once. The pictures are shown as the chosen television shows them.',
+      'card': 'Test card:',
+      'card-none': '— none —',
+      'card-name': 'test card «{name}» ({what})',
+      'card-used': 'Drawn for the television: {tv}; brightness steps: {levels}.',
+      'card-no-frame': 'A test card is drawn to the screen exactly: it has no framing to change.',
       'levels-even': 'even, as emulators draw them',
       'levels-measured': 'as the console shows them',
       'background': 'colour under transparent parts',
@@ -118,7 +138,7 @@
       'more': 'The original and the palette',
       'groups': 'Palette: the 16 groups as velk3ris asks for them',
       'group': 'Group {n} = {word}',
-      'options-used': 'Size: {fit}; dithering: {dither}; brightness steps: {levels}.',
+      'options-used': 'Size: {fit}; dithering: {dither}; brightness steps: {levels}; television: {tv}.',
       'yes': 'yes', 'no': 'no',
       'remove': 'Remove',
       'frame-label': 'The framing of picture {n}',
@@ -170,6 +190,7 @@
     },
   };
   const FIT_KEYS = ['fit-fit', 'fit-fill', 'fit-stretch'];
+  const TV_KEYS = ['tv-used-pal', 'tv-used-ntsc', 'tv-used-square'];
   // The firmware's lengths: a chip image and velk3.bin of each board.
   const LENGTHS = { l010: 130924, l512: 53788, e010: 261848, e512: 107576 };
   // Chip sorting outcomes, as web/chip_pair_check.h numbers them.
@@ -234,7 +255,7 @@
       const ptr = Module._malloc(image.rgba.length);
       Module.HEAPU8.set(image.rgba, ptr);
       const background = parseInt(options.background.slice(1), 16) >>> 0;
-      const result = Module._velk_import(ptr, image.width, image.height, image.shrink, options.fit, 0,
+      const result = Module._velk_import(ptr, image.width, image.height, image.shrink, options.fit, options.tv,
         options.dither ? 1 : 0, options.evenLevels ? 1 : 0, background);
       Module._free(ptr);
       return this.take(result);
@@ -252,7 +273,23 @@
       return this.withSets((c, p) => Module._velk_chip_images(c, p, language === 'ru' ? 1 : 0),
         chips, pictures);
     },
-    lookInside(files) { return this.withSets(Module._velk_look_inside, files); },
+    lookInside(files, tv) { return this.withSets((set) => Module._velk_look_inside(set, tv), files); },
+    // The test card at `card` of cards() drawn for `tv`, with the parts of
+    // import() but the fitted picture.
+    testCard(card, tv, evenLevels) { return this.take(Module._velk_test_card(card, tv, evenLevels ? 1 : 0)); },
+    // The test cards: { name, en, ru } each, as velk3img's card names and
+    // its help tells them.
+    cards() {
+      const result = this.take(Module._velk_test_cards());
+      const part = (name) => textOf(result.parts.get(name));
+      const list = [];
+      for (let i = 0; result.parts.has(String(i)); ++i) list.push({ name: part(String(i)), en: part(`en/${i}`), ru: part(`ru/${i}`) });
+      return list;
+    },
+    // The television's shape: the width of an element over its height, and
+    // the width of its previews (tv.png), 480 lines high.
+    pixelAspect: (tv) => Module._velk_pixel_aspect(tv),
+    tvWidth: (tv) => Module._velk_tv_width(tv),
     zip(files) { return this.withSets(Module._velk_zip, files); },
     // The chosen files sorted into a chip pair; ds1: the place of the file
     // the user said is DS1, or -1.
@@ -309,10 +346,10 @@
   }
 
   // velk3img's own decoders (web/picture_decode.js): the picture, shrunk as
-  // far as `fit` allows, or why velk3img refuses the file, said in the
-  // page's language of the moment.
-  async function decode(file, fit, frame) {
-    const decoded = await velkPictures.forFit(file, fit, frame);
+  // far as `fit` on the television `tv` allows, or why velk3img refuses the
+  // file, said in the page's language of the moment.
+  async function decode(file, fit, tv, frame) {
+    const decoded = await velkPictures.forFit(file, fit, tv, frame);
     if (decoded.refusal) decoded.error = { toString: () => decoded.refusal[language] };
     return decoded;
   }
@@ -351,17 +388,29 @@
   }
   const freeUrls = (urls) => { for (const url of urls.splice(0)) URL.revokeObjectURL(url); };
 
-  function screenCanvas(rgba, label) {
+  // A preview in the shape of the television `tv`: its width in CSS
+  // pixels half that of the set's own preview, 240 high (or narrower, with
+  // the same shape, where the screen is narrower).
+  function tvShaped(view, tv) {
+    const width = engine.tvWidth(tv);
+    view.style.setProperty('--tv-width', `${width / 2}px`);
+    view.style.aspectRatio = `${width} / 480`;
+    return view;
+  }
+  // The 320 x 240 picture `rgba` drawn on a canvas, shown in the shape of
+  // the television `tv`.
+  function screenCanvas(rgba, label, tv) {
     const canvas = element('canvas', { className: 'screen', width: 320, height: 240 });
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', label);
     canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), 320, 240), 0, 0);
-    return canvas;
+    return tvShaped(canvas, tv);
   }
-  function screenImage(png, label, urls, className = 'screen') {
+  // The preview `png` as the television `tv` shows it (tv.png of a Result).
+  function screenImage(png, label, urls, tv, className = 'screen') {
     const url = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
     urls.push(url);
-    return element('img', { className, src: url, alt: label, width: 320, height: 240 });
+    return tvShaped(element('img', { className, src: url, alt: label, width: engine.tvWidth(tv), height: 480 }), tv);
   }
 
   // The palette's 16 groups as the dialogue asks for them, each with its colour.
@@ -402,16 +451,28 @@
 
   const currentOptions = () => ({
     fit: Number(document.querySelector('input[name=fit]:checked').value),
+    tv: Number(document.querySelector('input[name=tv]:checked').value),
     dither: $('dither').checked,
     evenLevels: $('even-levels').checked,
     background: $('background').value,
   });
-  const sameOptions = (a, b) => a.fit === b.fit && a.dither === b.dither &&
+  const sameOptions = (a, b) => a.fit === b.fit && a.tv === b.tv && a.dither === b.dither &&
     a.evenLevels === b.evenLevels && a.background === b.background;
+  // A test card is drawn for the television and the levels alone.
+  const sameCardOptions = (a, b) => a.tv === b.tv && a.evenLevels === b.evenLevels;
+
+  // The test cards, as the engine names them (filled in at the start).
+  let testCards = [];
+  // What a slot's picture is called: its file's name, or its test card's.
+  const nameOf = (picture) => {
+    if (picture.card == null) return picture.name;
+    const card = testCards[picture.card];
+    return t('card-name', { name: card.name, what: card[language] });
+  };
 
   async function putPicture(slot, file) {
     const options = currentOptions();
-    const decoded = await decode(file, options.fit);
+    const decoded = await decode(file, options.fit, options.tv);
     if (decoded.error) {
       slot.picture = { name: file.name, error: decoded.error };
       slot.removed = null;
@@ -427,21 +488,35 @@
     slot.picture = { name, image, options, result, saved: false, crop };
     slot.removed = null;
   }
+  // The test card at `card` of testCards drawn into the slot for the
+  // options of the moment.
+  function putCard(slot, card, options) {
+    slot.picture = { card, options, result: engine.testCard(card, options.tv, options.evenLevels), saved: false,
+      crop: null };
+    slot.removed = null;
+  }
   // The framing as the decoding takes it: the crop, and the background
   // that shows where it reaches past the picture's edges.
   const frameOf = (crop, options) => (crop ? { crop, background: options.background } : null);
 
   // Every picture made anew when an option changes, decoded again from its
   // file when the new fit needs it larger.
-  const outdated = () => slots.filter((slot) => slot.picture && slot.picture.image &&
-    !sameOptions(slot.picture.options, currentOptions()));
+  // A test card is drawn anew for another television or other levels.
+  const outdated = () => slots.filter((slot) => slot.picture && (slot.picture.card != null
+    ? !sameCardOptions(slot.picture.options, currentOptions())
+    : slot.picture.image && !sameOptions(slot.picture.options, currentOptions())));
   async function applyOptions() {
     const stale = outdated();
     if (!stale.length) return;
     await busyEach(stale, async (slot) => {
       const options = currentOptions();
+      if (slot.picture.card != null) {
+        putCard(slot, slot.picture.card, options);
+        renderSlot(slot);
+        return;
+      }
       const { crop } = slot.picture;
-      const decoded = await decode(slot.picture.image, options.fit, frameOf(crop, options));
+      const decoded = await decode(slot.picture.image, options.fit, options.tv, frameOf(crop, options));
       if (decoded.error) {
         slot.picture = { name: slot.picture.name, error: decoded.error };
       } else {
@@ -449,6 +524,7 @@
       }
       renderSlot(slot);
     });
+    renderStrip();
     await refreshChips();
   }
 
@@ -481,16 +557,17 @@
     const picture = slot.picture;
     card.classList.toggle('empty', !picture);
     const title = element('h3', { id: `slot-${slot.n}-title`,
-      textContent: t('slot', { n: slot.n }) + (picture ? ` — ${picture.name}` : '') });
+      textContent: t('slot', { n: slot.n }) + (picture ? ` — ${nameOf(picture)}` : '') });
     card.append(title);
     if (!picture) {
       if (slot.removed) {
-        card.append(element('p', { textContent: t('removed', { name: slot.removed.name, n: slot.n }) }),
+        card.append(element('p', { textContent: t('removed', { name: nameOf(slot.removed), n: slot.n }) }),
           element('button', { type: 'button', className: 'undo', textContent: t('undo'),
             onclick: () => undoRemove(slot) }));
       } else {
         card.append(element('p', { className: 'hint', textContent: t('slot-empty', { n: slot.n }) }));
       }
+      card.append(cardChoice(slot));
       updateWarning();
       return;
     }
@@ -499,22 +576,32 @@
     } else {
       const parts = picture.result.parts;
       const saved = () => { picture.saved = true; };
-      const frame = framingView(slot, screenImage(parts.get('ris.png'), t('shown'), slot.urls));
-      card.append(element('figure', {}, frame, element('figcaption', { textContent: t('shown') })),
-        element('div', { className: 'framing' },
-          element('p', { className: 'note', id: `slot-${slot.n}-frame-hint`, textContent: t('frame-hint') }),
-          framingLine(slot)));
-      if (frameFocused) frame.focus({ preventScroll: true });
-      // Made anew while it was being framed: the framing shown on the new
-      // preview, and settled a moment later (the pointers that moved it
-      // stay with the old one).
-      if (slot.framing) {
-        showFraming(slot);
-        settleFraming(slot, true);
+      const { options } = picture;
+      const shown = screenImage(parts.get('tv.png'), t('shown'), slot.urls, options.tv);
+      const levels = t(options.evenLevels ? 'levels-even' : 'levels-measured');
+      if (picture.card != null) {
+        // A test card is drawn for the screen as it is: nothing to frame.
+        card.append(element('figure', {}, shown, element('figcaption', { textContent: t('shown') })),
+          element('p', { className: 'note', textContent: t('card-no-frame') }),
+          element('p', { className: 'note', textContent: t('card-used', { tv: t(TV_KEYS[options.tv]), levels }) }));
+      } else {
+        const frame = framingView(slot, shown);
+        card.append(element('figure', {}, frame, element('figcaption', { textContent: t('shown') })),
+          element('div', { className: 'framing' },
+            element('p', { className: 'note', id: `slot-${slot.n}-frame-hint`, textContent: t('frame-hint') }),
+            framingLine(slot)));
+        if (frameFocused) frame.focus({ preventScroll: true });
+        // Made anew while it was being framed: the framing shown on the new
+        // preview, and settled a moment later (the pointers that moved it
+        // stay with the old one).
+        if (slot.framing) {
+          showFraming(slot);
+          settleFraming(slot, true);
+        }
+        card.append(element('p', { className: 'note', textContent: t('options-used', {
+          fit: t(FIT_KEYS[options.fit]), dither: t(options.dither ? 'yes' : 'no'), levels,
+          tv: t(TV_KEYS[options.tv]) }) }));
       }
-      card.append(element('p', { className: 'note', textContent: t('options-used', {
-        fit: t(FIT_KEYS[picture.options.fit]), dither: t(picture.options.dither ? 'yes' : 'no'),
-        levels: t(picture.options.evenLevels ? 'levels-even' : 'levels-measured') }) }));
       if (parts.has('transparent')) {
         card.append(element('p', { className: 'note',
           textContent: t('transparent', { colour: picture.options.background }) }));
@@ -525,14 +612,46 @@
         downloadLink(`ris${slot.n}.png`, parts.get('ris.png'), slot.urls, 'image/png', saved));
       card.append(downloads);
       card.append(element('details', {}, element('summary', { textContent: t('more') }),
-        element('figure', {}, screenCanvas(parts.get('fitted'), t('original')),
-          element('figcaption', { textContent: t('original') })),
+        parts.has('fitted') ? element('figure', {}, screenCanvas(parts.get('fitted'), t('original'), options.tv),
+          element('figcaption', { textContent: t('original') })) : null,
         element('h4', { textContent: t('groups') }),
         paletteList(parts.get('ris.palette'), parts.get('ris.colours'))));
     }
     card.append(element('button', { type: 'button', className: 'remove', textContent: t('remove'),
-      onclick: () => removePicture(slot) }));
+      onclick: () => removePicture(slot) }), cardChoice(slot));
     updateWarning();
+  }
+
+  // The choice of a test card for the slot: chosen, the card takes the
+  // slot (asking first when a picture of a file is there).
+  function cardChoice(slot) {
+    const id = `slot-${slot.n}-card`;
+    const select = element('select', { id, className: 'card' },
+      element('option', { value: '', textContent: t('card-none') }),
+      ...testCards.map((card, i) => element('option', { value: String(i),
+        textContent: language === 'ru' ? card.ru : `${card.name} (${card.en})` })));
+    const now = slot.picture && slot.picture.card;
+    select.value = now != null ? String(now) : '';
+    select.addEventListener('change', async () => {
+      const card = select.value === '' ? null : Number(select.value);
+      if (card == null || card === now) return;
+      const old = slot.picture;
+      if (old && old.card == null && !await ask(t('replace-question', { n: slot.n, old: nameOf(old),
+        name: nameOf({ card }) }), t('replace'), t('keep'))) {
+        select.value = '';
+        return;
+      }
+      await queue(async () => {
+        await busy(async () => {
+          putCard(slot, card, currentOptions());
+          renderSlot(slot);
+          renderStrip();
+        });
+        await refreshChips();
+      });
+    });
+    return element('p', { className: 'card-choice' }, element('label', { htmlFor: id, textContent: `${t('card')} ` }),
+      select);
   }
 
   // ---- Framing: the part of the upright picture that goes to the screen,
@@ -546,15 +665,18 @@
   const formatCrop = (c) => `--crop ${c.x},${c.y},${c.width},${c.height}`;
 
   // The rectangle of the upright picture that the screen shows of `crop`
-  // (the whole picture when null) for `fit`: fitted, the screen's shape
-  // around it; filled, the screen's shape within it; stretched, itself.
-  function viewOf(crop, image, fit) {
+  // (the whole picture when null) for `fit` on the television `tv`: fitted,
+  // the screen's shape around it; filled, the screen's shape within it;
+  // stretched, itself. The screen's shape is the set's: 320 elements of
+  // its width over 240 of its height.
+  function viewOf(crop, image, fit, tv) {
     const r = crop || { x: 0, y: 0, width: image.uprightWidth, height: image.uprightHeight };
     if (fit === 2) return { ...r };
-    const wider = r.width * 240 > r.height * 320;
+    const shape = 320 * engine.pixelAspect(tv) / 240;
+    const wider = r.width > r.height * shape;
     const keepWidth = (fit === 0) === wider;
-    const width = keepWidth ? r.width : r.height * 320 / 240;
-    const height = keepWidth ? r.width * 240 / 320 : r.height;
+    const width = keepWidth ? r.width : r.height * shape;
+    const height = keepWidth ? r.width / shape : r.height;
     return { x: r.x + (r.width - width) / 2, y: r.y + (r.height - height) / 2, width, height };
   }
   // A crop in whole pixels within velk3img's bounds.
@@ -589,7 +711,7 @@
     let settle;
     const settled = new Promise((resolve) => { settle = resolve; });
     slot.framing = { picture, crop: picture.crop ? { ...picture.crop } : viewOf(null, picture.image,
-      picture.options.fit), settle, timer: 0 };
+      picture.options.fit, picture.options.tv), settle, timer: 0 };
     queue(async () => {
       await settled;
       const framing = slot.framing;
@@ -617,7 +739,7 @@
     }
     await busy(async () => {
       const options = picture.options;
-      const decoded = await decode(picture.image, options.fit, frameOf(crop, options));
+      const decoded = await decode(picture.image, options.fit, options.tv, frameOf(crop, options));
       if (decoded.error) {
         slot.picture = { name: picture.name, error: decoded.error };
       } else {
@@ -642,8 +764,8 @@
     const frame = slot.card.querySelector('.frame');
     if (!framing || !frame) return;
     const picture = slot.picture;
-    const shown = viewOf(picture.crop, picture.image, picture.options.fit);
-    const next = viewOf(framing.crop, picture.image, picture.options.fit);
+    const shown = viewOf(picture.crop, picture.image, picture.options.fit, picture.options.tv);
+    const next = viewOf(framing.crop, picture.image, picture.options.fit, picture.options.tv);
     const w = frame.clientWidth;
     const h = frame.clientHeight;
     const view = frame.querySelector('img');
@@ -656,8 +778,8 @@
     const framing = beginFraming(slot);
     const frame = slot.card.querySelector('.frame');
     const picture = slot.picture;
-    framing.crop = framing.crop || viewOf(null, picture.image, picture.options.fit);
-    const view = viewOf(framing.crop, picture.image, picture.options.fit);
+    framing.crop = framing.crop || viewOf(null, picture.image, picture.options.fit, picture.options.tv);
+    const view = viewOf(framing.crop, picture.image, picture.options.fit, picture.options.tv);
     framing.crop = { ...framing.crop, x: framing.crop.x - dx * view.width / frame.clientWidth,
       y: framing.crop.y - dy * view.height / frame.clientHeight };
     showFraming(slot);
@@ -668,8 +790,8 @@
     const framing = beginFraming(slot);
     const frame = slot.card.querySelector('.frame');
     const picture = slot.picture;
-    const crop = framing.crop || viewOf(null, picture.image, picture.options.fit);
-    const view = viewOf(crop, picture.image, picture.options.fit);
+    const crop = framing.crop || viewOf(null, picture.image, picture.options.fit, picture.options.tv);
+    const view = viewOf(crop, picture.image, picture.options.fit, picture.options.tv);
     const px = view.x + x * view.width / frame.clientWidth;
     const py = view.y + y * view.height / frame.clientHeight;
     const next = { x: px + (crop.x - px) / by, y: py + (crop.y - py) / by, width: crop.width / by,
@@ -771,7 +893,7 @@
     const target = slots[first - 1];
     // A slot already promised to a file still on its way counts as taken.
     const free = (slot) => !slot.picture && !slot.incoming;
-    if (free(target) || (!target.incoming && await ask(t('replace-question', { n: first, old: target.picture.name,
+    if (free(target) || (!target.incoming && await ask(t('replace-question', { n: first, old: nameOf(target.picture),
       name: chosen[0].name }), t('replace'), t('keep')))) {
       placed.push([target, chosen[0]]);
       rest = chosen.slice(1);
@@ -826,9 +948,9 @@
     freeUrls(strip.urls);
     $('strip').replaceChildren(...slots.map((slot) => {
       const result = slot.picture && slot.picture.result;
-      const name = slot.picture ? slot.picture.name : t('strip-empty');
+      const name = slot.picture ? nameOf(slot.picture) : t('strip-empty');
       const view = result && result.status === 0
-        ? screenImage(result.parts.get('ris.png'), '', strip.urls, '')
+        ? screenImage(result.parts.get('tv.png'), '', strip.urls, slot.picture.options.tv, '')
         : element('span', { className: 'none' });
       if (view.tagName === 'IMG') view.setAttribute('aria-hidden', 'true');
       return element('li', {}, element('a', { href: `#slot-${slot.n}`, title: name },
@@ -988,12 +1110,15 @@
   }
 
   // ---- Looking inside a chip pair or velk3.bin.
-  const inside = { files: null, urls: [] };
+  const inside = { files: null, urls: [], tv: 0 };
 
+  // The pictures shown as the television chosen among the options shows
+  // them.
   async function renderInside() {
     const box = $('inside-result');
     if (!inside.files) return;
-    const result = await busy(async () => engine.lookInside(inside.files));
+    inside.tv = currentOptions().tv;
+    const result = await busy(async () => engine.lookInside(inside.files, inside.tv));
     // What was shown goes only now, so the view is never half drawn.
     freeUrls(inside.urls);
     box.replaceChildren();
@@ -1009,7 +1134,7 @@
         downloadLink(`ris${n}.palette`, result.parts.get(`ris${n}.palette`), inside.urls, 'text/plain'));
       box.append(element('div', { className: 'slot' }, element('h3', { textContent: caption }),
         element('div', { className: 'views' },
-          element('figure', {}, screenImage(result.parts.get(`ris${n}.png`), caption, inside.urls)),
+          element('figure', {}, screenImage(result.parts.get(`ris${n}.tv.png`), caption, inside.urls, inside.tv)),
           element('div', {}, element('h4', { textContent: t('groups') }),
             paletteList(result.parts.get(`ris${n}.palette`), result.parts.get(`ris${n}.colours`)))),
         downloads));
@@ -1073,9 +1198,13 @@
       e.target.value = '';
       await chooseInside(files);
     });
-    for (const option of document.querySelectorAll('input[name=fit], #dither, #even-levels, #background')) {
-      option.addEventListener('change', () => queue(applyOptions));
+    for (const option of document.querySelectorAll('input[name=fit], input[name=tv], #dither, #even-levels, #background')) {
+      option.addEventListener('change', () => queue(async () => {
+        await applyOptions();
+        if (inside.tv !== currentOptions().tv) await renderInside();
+      }));
     }
+    testCards = engine.cards();
     dropTarget($('picture-drop'), (files) => choosePictures(files, Number($('slot').value)));
     dropTarget($('chip-drop'), chooseChips);
     dropTarget($('inside-drop'), chooseInside);

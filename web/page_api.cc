@@ -27,7 +27,10 @@
 #include "preview.h"
 #include "result.h"
 #include "screen_fit.h"
+#include "test_card.h"
 #include "text/run_texts.h"
+#include "tv_preview.h"
+#include "tv_shape.h"
 #include "zip_archive.h"
 
 namespace velk::web {
@@ -61,6 +64,14 @@ std::string refusal(const std::string& name, const img::Message& why, img::Langu
 std::string picture_view(std::span<const std::uint8_t> picture, const PaletteWords& palette) {
   const std::string_view bytes(reinterpret_cast<const char*>(picture.data()), picture.size());
   return img::preview_png(unpack_picture(bytes, TileOrder::rows), palette, img::Levels::measured);
+}
+
+// The picture as a television of `tv` shows it (velk3img show --tv).
+std::string tv_view(std::span<const std::uint8_t> picture, const PaletteWords& palette,
+                    img::Levels levels, int tv) {
+  const std::string_view bytes(reinterpret_cast<const char*>(picture.data()), picture.size());
+  return img::tv_preview_png(unpack_picture(bytes, TileOrder::rows), palette, levels,
+                             static_cast<img::TvShape>(tv));
 }
 
 // The colours the generator shows for a palette's 16 words, RGB each.
@@ -103,6 +114,61 @@ std::uint32_t velk_result_part_size(const Result* r, int i) {
   return static_cast<std::uint32_t>(r->parts[static_cast<std::size_t>(i)].bytes.size());
 }
 void velk_result_free(Result* r) { delete r; }
+
+// The width of one of the console's picture elements over its height on
+// the television `tv` (0 a 625-line set, 1 a 525-line one, 2 square
+// elements): the page frames pictures in the screen's shape by it.
+double velk_pixel_aspect(int tv) {
+  return velk::img::pixel_aspect(static_cast<velk::img::TvShape>(tv));
+}
+
+// The width of the previews as the television `tv` shows them ("tv.png"),
+// 480 lines high.
+int velk_tv_width(int tv) { return velk::img::tv_line_width(static_cast<velk::img::TvShape>(tv)); }
+
+// The names of the test cards, in order, as velk3img's card takes them:
+// parts "0", "1", ... each the name, and "ru/0", "en/0", ... each what it
+// shows, as velk3img's help for card says it in each language.
+Result* velk_test_cards() {
+  using namespace velk;
+  auto* result = new Result;
+  const img::Message names = img::message<img::MessageId::card_name>();
+  for (std::size_t i = 0; i < std::size(img::kTestCards); ++i) {
+    const std::string name(img::test_card_name(img::kTestCards[i]));
+    result->add(std::to_string(i), std::string_view(name));
+    for (const auto& [key, language] :
+         {std::pair{"ru/", img::Language::russian}, std::pair{"en/", img::Language::english}}) {
+      // The help says each card as "name (what it shows)".
+      const std::string help = img::said(names, language);
+      const std::size_t at = help.find(name + " (");
+      std::string what;
+      if (at != std::string::npos) {
+        const std::size_t from = at + name.size() + 2;
+        what = help.substr(from, help.find(')', from) - from);
+      }
+      result->add(key + std::to_string(i), std::string_view(what));
+    }
+  }
+  return result;
+}
+
+// The test card `card` (its place in velk_test_cards) drawn for the
+// television `tv`, as `velk3img card NAME --tv SHAPE [--even-levels]`
+// draws it: the parts of velk_import but "fitted" and "transparent".
+Result* velk_test_card(int card, int tv, int even_levels) {
+  using namespace velk;
+  auto* result = new Result;
+  const img::Levels levels = even_levels != 0 ? img::Levels::even : img::Levels::measured;
+  const img::DrawnCard drawn = img::draw_test_card(img::kTestCards[static_cast<std::size_t>(card)],
+                                                   static_cast<img::TvShape>(tv), levels);
+  result->add("ris.bin", pack_picture(drawn.indices, TileOrder::rows));
+  result->add("ris.palette", img::format_palette(drawn.palette));
+  result->add("ris.png", img::preview_png(drawn.indices, drawn.palette, levels));
+  result->add("tv.png", img::tv_preview_png(drawn.indices, drawn.palette, levels,
+                                            static_cast<img::TvShape>(tv)));
+  result->add("ris.colours", web::palette_colours(drawn.palette, levels));
+  return result;
+}
 
 // The largest picture file velk3img reads, in bytes: the page reads no
 // larger one (velk_decode_picture says why).
@@ -179,10 +245,11 @@ Result* velk_decode_picture(const char* name, const std::uint8_t* bytes, double 
 // RGBA with the shrink it was decoded with, imported as velk3img imports
 // it: parts "fitted" (the 320 x 240 RGBA that
 // was reduced), "ris.bin", "ris.palette", "ris.png" (what the generator will
-// show) and "ris.colours" (the palette's colours as RGB), and "transparent"
-// when the picture had transparent parts. even_levels: the console's levels
-// as even steps, as emulators draw them (velk3img's --even-levels);
-// background: the colour under transparent parts, 0xRRGGBB (velk3img's
+// show), "tv.png" (the same as the television `tv` shows it, as
+// `velk3img show --tv` draws it) and "ris.colours" (the palette's colours as RGB), and
+// "transparent" when the picture had transparent parts. even_levels: the console's levels as even
+// steps, as emulators draw them (velk3img's --even-levels); background: the colour under
+// transparent parts, 0xRRGGBB (velk3img's
 // --background).
 Result* velk_import(const std::uint8_t* rgba, int width, int height, int shrink, int fit, int tv,
                     int dither, int even_levels, std::uint32_t background) {
@@ -203,6 +270,10 @@ Result* velk_import(const std::uint8_t* rgba, int width, int height, int shrink,
   result->add("ris.bin", imported.picture);
   result->add("ris.palette", img::format_palette(imported.palette));
   result->add("ris.png", imported.preview);
+  result->add("tv.png",
+              web::tv_view({reinterpret_cast<const std::uint8_t*>(imported.picture.data()),
+                            imported.picture.size()},
+                           imported.palette, settings.reduction.levels, tv));
   result->add("ris.colours", web::palette_colours(imported.palette, settings.reduction.levels));
   if (imported.transparent) result->add("transparent", std::string_view("1"));
   return result;
@@ -288,9 +359,9 @@ Result* velk_chip_images(const FileSet* chips, const FileSet* pictures, int russ
 
 // The pictures held by velk3.bin or by a chip pair of either board (source
 // or new chip images, told apart by DS1 and DS2 in their names): parts
-// "board", then risN.bin, risN.palette, risN.png and risN.colours for every
-// slot.
-Result* velk_look_inside(const FileSet* files) {
+// "board", then risN.bin, risN.palette, risN.png, risN.tv.png (as the
+// television `tv` shows it) and risN.colours for every slot.
+Result* velk_look_inside(const FileSet* files, int tv) {
   using namespace velk;
   auto* result = new Result;
   std::optional<ChipPair> pair;
@@ -320,6 +391,8 @@ Result* velk_look_inside(const FileSet* files) {
     result->add(ris_file_name(k, ".bin"), picture);
     result->add(ris_file_name(k, ".palette"), img::format_palette(palette));
     result->add(ris_file_name(k, ".png"), web::picture_view(picture, palette));
+    result->add(ris_file_name(k, ".tv.png"),
+                web::tv_view(picture, palette, img::Levels::measured, tv));
     result->add(ris_file_name(k, ".colours"), web::palette_colours(palette, img::Levels::measured));
   }
   return result;

@@ -29,9 +29,10 @@ const velkPictures = (function () {
   }
 
   // Each fit keeps the picture as large as its own shape on the screen
-  // needs it (the limits of fill and stretch differ on a 625-line set): a
-  // picture decoded for one fit serves that fit alone.
-  const sameShrink = (a, b) => a === b;
+  // needs it, and the screen's shape is the television's (the limits of
+  // fill and stretch differ on a 625-line set, and every one between sets):
+  // a picture decoded for one fit and television serves those alone.
+  const sameShrink = (a, b) => a.fit === b.fit && a.tv === b.tv;
   // A framing: null for the whole picture, or { crop: { x, y, width, height }
   // in the upright picture's pixels, background: '#rrggbb' shown where the
   // crop reaches past the picture's edges }.
@@ -45,15 +46,17 @@ const velkPictures = (function () {
     return ptr;
   };
 
-  // The picture of `file` decoded for `fit` and framed by `frame`, as {
-  // image: { width, height, shrink, rgba, file, fit, frame, uprightWidth,
+  // The picture of `file` decoded for `fit` on the television `tv` (0 a
+  // 625-line set, 1 a 525-line one, 2 square elements) and framed by
+  // `frame`, as {
+  // image: { width, height, shrink, rgba, file, fit, tv, frame, uprightWidth,
   // uprightHeight } } (the last two the upright picture's own size), or,
   // when velk3img refuses it, { refusal: { en, ru } }: its reason and what
   // to do, in each of the page's languages. A file
   // larger than velk3img reads is not read at all; one the browser cannot
   // read (gone from the disk since it was chosen) is refused with the
   // browser's reason.
-  async function decode(file, fit, frame) {
+  async function decode(file, fit, tv, frame) {
     let bytes = null;
     let readError = 0;
     if (file.size <= Module._velk_picture_file_limit()) {
@@ -73,7 +76,7 @@ const velkPictures = (function () {
     try {
       const crop = frame ? frame.crop : { x: 0, y: 0, width: 1, height: 1 };
       const background = frame ? parseInt(frame.background.slice(1), 16) >>> 0 : 0;
-      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, 0, 0,
+      result = take(Module._velk_decode_picture(namePtr, dataPtr, file.size, readError, fit, tv, 0,
         frame ? 1 : 0, crop.x, crop.y, crop.width, crop.height, background));
     } finally {
       Module._free(namePtr);
@@ -84,17 +87,17 @@ const velkPictures = (function () {
     if (result.status !== 0) return { refusal: { en: part('en'), ru: part('ru') } };
     return { image: { width: Number(part('width')), height: Number(part('height')),
       shrink: Number(part('shrink')),
-      rgba: result.parts.get('picture'), file, fit, frame: frame || null,
+      rgba: result.parts.get('picture'), file, fit, tv, frame: frame || null,
       uprightWidth: Number(part('upright-width')), uprightHeight: Number(part('upright-height')) } };
   }
 
-  // The picture of a File, or a picture decoded before, as `fit` and
+  // The picture of a File, or a picture decoded before, as `fit`, `tv` and
   // `frame` need it (as decode() gives it): the same picture, or its file
   // decoded again.
-  async function forFit(source, fit, frame = null) {
-    if (source instanceof Blob) return decode(source, fit, frame);
-    if (sameShrink(source.fit, fit) && sameFrame(source.frame, frame)) return { image: source };
-    return decode(source.file, fit, frame);
+  async function forFit(source, fit, tv, frame = null) {
+    if (source instanceof Blob) return decode(source, fit, tv, frame);
+    if (sameShrink(source, { fit, tv }) && sameFrame(source.frame, frame)) return { image: source };
+    return decode(source.file, fit, tv, frame);
   }
 
   return { decode, forFit, take };

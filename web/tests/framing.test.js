@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Framing a picture in its slot's preview: moved and zoomed by a drag, the
-// wheel, the keys and two fingers, the picture files are what `velk3img
-// import --crop` makes with the rectangle the page shows, byte for byte;
-// the framing stays when an option changes; back to the whole picture, they
-// are what velk3img makes without a crop.
+// wheel, the keys and two fingers, on a 625-line and a 525-line set, the
+// picture files are what `velk3img import --tv SHAPE --crop` makes with the
+// rectangle the page shows, byte for byte, and that rectangle has the
+// screen's shape on that set; the framing stays when an option changes;
+// back to the whole picture, they are what velk3img makes without a crop.
 //
 //   VELK_PAGE=build-web/velk3.html VELK3IMG=build/velk3img node --test web/tests/framing.test.js
 'use strict';
@@ -119,6 +120,9 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
   await page.setInputFiles('#picture-input', file);
   await idle();
   assert.equal(await shownCrop(), 'Кадр: весь рисунок.');
+  // The televisions the picture is framed for, one after the other.
+  const sets = [{ tv: 'pal', value: '0', says: 'телевизор: 625 строк' },
+    { tv: 'ntsc', value: '1', says: 'телевизор: 525 строк' }];
   // The preview's middle on the screen, the page scrolled to show it.
   const centre = async () => {
     await frame().scrollIntoViewIfNeeded();
@@ -137,7 +141,7 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
       assert.equal(await page.locator('body[aria-busy]').count(), 0, 'the picture made during the drag');
       await page.mouse.move(middle.x + 70, middle.y - 40, { steps: 4 });
       await page.mouse.up();
-    }, shows: (was, now) => now.width === was.width && now.x < was.x && now.y > was.y },
+    }, shows: (was, now) => Math.abs(now.width - was.width) <= 1 && now.x < was.x && now.y > was.y },
     { what: 'zoomed in with the wheel', act: async () => {
       const middle = await centre();
       await page.mouse.move(middle.x - 50, middle.y + 30);
@@ -157,19 +161,43 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
   ];
   const wrong = [];
   let crop = await shownCrop();
-  // Framed first, the picture shows the whole of it in the screen's shape.
-  let was = { x: 0, y: 0, width: 1600, height: 1200 };
-  for (const c of cases) {
-    await c.act();
-    crop = await reframed(crop, c.what);
-    const match = /^--crop (-?\d+),(-?\d+),(\d+),(\d+)$/.exec(crop);
-    assert.ok(match, `${c.what}: the page shows ${crop}`);
-    const [x, y, width, height] = match.slice(1).map(Number);
-    const now = { x, y, width, height };
-    assert.ok(c.shows(was, now), `${c.what}: the page shows ${crop}`);
-    was = now;
-    const differ = await differences(file, ['--crop', match.slice(1).join(',')]);
-    if (differ.length) wrong.push(`${c.what}, ${crop}: ${differ.join(', ')} differ`);
+  for (const set of sets) {
+    const tv = ['--tv', set.tv];
+    if (set.value !== '0') {
+      // Another set, the framing kept; then back to the whole picture.
+      await page.check(`input[name=tv][value="${set.value}"]`);
+      await page.locator('#slot-1 p', { hasText: set.says }).waitFor();
+      await idle();
+      assert.equal(await shownCrop(), crop, `${set.tv}: the framing changed with the set`);
+      const differ = await differences(file, [...tv, '--crop', crop.slice('--crop '.length)]);
+      if (differ.length) wrong.push(`${set.tv}, ${crop} kept: ${differ.join(', ')} differ`);
+      await frame().focus();
+      await page.keyboard.press('0');
+      crop = await reframed(crop, `${set.tv}: the key 0`);
+    }
+    // The screen's shape on the set, 320 elements wide over 240 high, as
+    // the engine knows its elements' shape.
+    /* global Module */
+    const shape = 320 * await page.evaluate((value) => Module._velk_pixel_aspect(value), Number(set.value)) / 240;
+    // Framed first, the picture shows the whole of it in the screen's shape.
+    const whole = shape > 1600 / 1200 ? { width: 1200 * shape, height: 1200 } : { width: 1600, height: 1600 / shape };
+    let was = { x: (1600 - whole.width) / 2, y: (1200 - whole.height) / 2, ...whole };
+    for (const c of cases) {
+      await c.act();
+      crop = await reframed(crop, `${set.tv}: ${c.what}`);
+      const match = /^--crop (-?\d+),(-?\d+),(\d+),(\d+)$/.exec(crop);
+      assert.ok(match, `${set.tv}: ${c.what}: the page shows ${crop}`);
+      const [x, y, width, height] = match.slice(1).map(Number);
+      const now = { x, y, width, height };
+      assert.ok(c.shows(was, now), `${set.tv}: ${c.what}: the page shows ${crop} after ${JSON.stringify(was)}`);
+      // The screen's shape, within what whole pixels allow (each framing
+      // goes on from the last one's whole pixels, zoomed): 1 %, where the
+      // sets differ by 9 % and more.
+      assert.ok(Math.abs(width / (height * shape) - 1) < 0.01, `${set.tv}: ${c.what}: ${crop} is not ${shape}:1`);
+      was = now;
+      const differ = await differences(file, [...tv, '--crop', match.slice(1).join(',')]);
+      if (differ.length) wrong.push(`${set.tv}, ${c.what}, ${crop}: ${differ.join(', ')} differ`);
+    }
   }
   assert.deepEqual(wrong, []);
 
@@ -182,7 +210,8 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
     { what: 'fill', set: () => page.check('input[name=fit][value="1"]'), args: ['--fit', 'fill'],
       says: 'заполнить экран' },
   ];
-  const args = ['--crop', crop.slice('--crop '.length)];
+  // On the set framed last.
+  const args = ['--tv', 'ntsc', '--crop', crop.slice('--crop '.length)];
   for (const option of options) {
     const before = await download('ris1.bin');
     await option.set();
@@ -197,6 +226,7 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
   await page.fill('#background', '#000000');
   await page.setChecked('#dither', true);
   await idle();
+  const ntsc = ['--tv', 'ntsc'];
 
   // Back to the whole picture, by the key and by the button: as without a
   // crop.
@@ -205,11 +235,11 @@ test('a framed picture is velk3img\'s --crop of the rectangle the page shows', a
   assert.equal(await reframed(crop, 'the key 0'), 'Кадр: весь рисунок.');
   // Made anew, the preview keeps the focus.
   assert.equal(await page.locator('#slot-1 .frame:focus').count(), 1, 'the preview lost the focus');
-  assert.deepEqual(await differences(file, []), [], 'the key 0');
+  assert.deepEqual(await differences(file, ntsc), [], 'the key 0');
   await frame().focus();
   await page.keyboard.press('ArrowUp');
   crop = await reframed('Кадр: весь рисунок.', 'an arrow');
   await page.locator('#slot-1 button.reset').click();
   assert.equal(await reframed(crop, 'the button'), 'Кадр: весь рисунок.');
-  assert.deepEqual(await differences(file, []), [], 'the button');
+  assert.deepEqual(await differences(file, ntsc), [], 'the button');
 });

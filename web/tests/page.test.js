@@ -578,7 +578,9 @@ test('«Убрать» can be undone, and focus stays on the slot', async () => 
   const ris = await download('ris3.bin', '#slot-3');
   await page.locator('#slot-3 button.remove').click();
   await idle();
-  assert.equal(await page.locator('#slot-3').textContent(), 'Рисунок 3Рисунок «p5.png» убран из ячейки 3.Вернуть');
+  // What the slot says, beside its choice of a test card.
+  assert.deepEqual(await page.locator('#slot-3 > :not(.card-choice)').allTextContents(),
+    ['Рисунок 3', 'Рисунок «p5.png» убран из ячейки 3.', 'Вернуть']);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Вернуть');
   assert.equal(await page.locator('#slot-3 a[download]').count(), 0);
   await page.keyboard.press('Enter');
@@ -595,7 +597,7 @@ test('an option applies to every picture at once, as velk3img makes it', async (
   await idle();
   for (const want of ['Работаю… 1 из 5', 'Работаю… 5 из 5']) assert.ok(seen.includes(want), `the badge said ${seen}`);
   assert.deepEqual(await page.locator('#slots .slot > p.note').allTextContents(), order.map(() =>
-    'Размер: вписать целиком (чёрные поля); смешение точками: нет; ступени яркости: как у приставки.'));
+    'Размер: вписать целиком (чёрные поля); смешение точками: нет; ступени яркости: как у приставки; телевизор: 625 строк.'));
   for (const [i, name] of order.entries()) {
     const out = folder(`options-${i}`);
     const result = run(VELK3IMG, ['import', files[Number(name[1]) - 1], '-n', String(i + 1), '--no-dither', '-o', out]);
@@ -668,7 +670,7 @@ test('leaving with results not saved asks first; the language is kept for the ne
 
 // ---- The layout on a phone and on a desktop.
 
-test('nothing runs off the screen at 390 and 1280 pixels wide; previews at whole console pixels', async () => {
+test('nothing runs off the screen at 390 and 1280 pixels wide; previews in the shape of a 625-line set', async () => {
   const files = smallPictures(5);
   for (const width of [390, 1280]) {
     await freshPage({ width, height: 844 });
@@ -697,7 +699,7 @@ test('nothing runs off the screen at 390 and 1280 pixels wide; previews at whole
         }
         const previews = Array.from(document.querySelectorAll('.screen')).map((e) => {
           const box = e.getBoundingClientRect();
-          return [box.width, box.height, getComputedStyle(e).imageRendering];
+          return [box.width, box.height];
         });
         return { scroll: document.scrollingElement.scrollWidth, width: innerWidth, off, previews,
           height: document.scrollingElement.scrollHeight };
@@ -706,9 +708,11 @@ test('nothing runs off the screen at 390 and 1280 pixels wide; previews at whole
       assert.ok(layout.scroll <= layout.width, `${label}: scrolls sideways (${layout.scroll})`);
       assert.deepEqual(layout.off, [], label);
       assert.ok(layout.previews.length >= 15, `${label}: ${layout.previews.length} previews`);
-      for (const [w, h, rendering] of layout.previews) {
-        assert.ok([1, 2].includes(w / 320) && h / 240 === w / 320 && rendering === 'pixelated',
-          `${label}: a preview ${w}×${h}, ${rendering}`);
+      // 710 x 480, the set's own preview, at half its size or whole, or
+      // narrower where the phone is.
+      for (const [w, h] of layout.previews) {
+        assert.ok(Math.abs(w / h - 710 / 480) < 0.005 && ([240, 480].includes(h) || (width === 390 && h < 240)),
+          `${label}: a preview ${w}×${h}`);
       }
       // The title and the language switch stand side by side or one above the other.
       const boxes = await page.evaluate(() => ['h1', '#language'].map((s) => document.querySelector(s)
