@@ -375,14 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    0x7d0ca1cbde88898ULL, 0x377d24e77a515803ULL},
         // Vivid brushes before a dull bench (as in the test above).
-        PinnedCase{"VividBrushes", vivid_brushes(), 0x3ce07c6aa83d6d03ULL, 0xb264937e9b27f2f5ULL},
+        PinnedCase{"VividBrushes", vivid_brushes(), 0xdcd0b94f94863114ULL, 0xb264937e9b27f2f5ULL},
         // Very many colours: hue around, lightness down.
         PinnedCase{"ManyColours",
                    [](int x, int y) {
                      return Rgb{channel(x * 255 / 319), channel(y * 255 / 239),
                                 channel(255 - (x + y) * 255 / 558 + grain(x, y, 3))};
                    },
-                   0xb365997e7d4687e8ULL, 0xbb9599c452cf183ULL}),
+                   0x5190626efa04ff9fULL, 0xbb9599c452cf183ULL}),
     [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

@@ -3,8 +3,8 @@
 // palette cannot mix, large enough to count (a hundredth of the trial
 // rows), gets a console colour of its own, in a new slot while there is
 // room and in the slot the trial used least when the palette is full; the
-// worst area first; an area the palette can mix, or one too small, gets
-// nothing.
+// worst areas first, three at most; an area the palette can mix, or one
+// too small, gets nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,8 @@ const Candidates& measured() {
   return all;
 }
 
-constexpr int kRed = 7 << 6, kGreen = 7 << 3, kBlack = 0, kWhite = 511;
+constexpr int kRed = 7 << 6, kGreen = 7 << 3, kBlue = 7, kYellow = kRed | kGreen, kBlack = 0,
+              kWhite = 511;
 
 // A screen of console colours (by column), and the trial's indices: each
 // element shows the palette slot `shown` gives it.
@@ -85,13 +86,22 @@ TEST(Mended, GivesAnAreaThePaletteCannotMixAColourOfItsOwn) {
       // 8 columns of red are 768 of the trial rows' 30720 elements, more
       // than a hundredth; the green area is ten times as large and as far
       // off, and comes first.
-      {"the worst area first",
+      {"the worst area first, then the next",
        [](int x) { return x < 8    ? kRed
                           : x < 88 ? kGreen
                                    : kWhite; },
        black_white,
        [](std::size_t i) { return static_cast<std::uint8_t>(i % screen_width < 88 ? 0 : 1); },
-       {kBlack, kWhite, kGreen}},
+       {kBlack, kWhite, kGreen, kRed}},
+      // Four areas shown black, the worst (the most elements, and the
+      // farthest from black) first: the blue one, fourth, gets nothing.
+      {"three newcomers at most",
+       [](int x) {
+         return x < 60 ? kYellow : x < 100 ? kGreen : x < 124 ? kRed : x < 136 ? kBlue : kWhite;
+       },
+       black_white,
+       [](std::size_t i) { return static_cast<std::uint8_t>(i % screen_width < 136 ? 0 : 1); },
+       {kBlack, kWhite, kYellow, kGreen, kRed}},
       {"a red area of 8 columns",
        [](int x) { return x < 8 ? kRed : kWhite; },
        black_white,

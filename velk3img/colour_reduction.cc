@@ -47,13 +47,24 @@ constexpr std::size_t kManyColours = 1024;
 // the palette's colours).
 constexpr std::array<Strength, 2> kStrengths{Strength{0.1F}, Strength{0.2F}};
 
+// How many times the best palette is mended, each time from the trial of
+// the one before, while the mend looks closer.
+constexpr int kMendRounds = 2;
+
+// A mend of a mended palette is taken only when it looks closer by this
+// fraction: the trial rows are two fifths of the screen, and a small gain
+// there may be a slot taken from the mix of an area (a tan wall mixed
+// from its neighbours) that the rows see little of.
+constexpr float kMendAgainBy = 0.02F;
+
 // What the palette searches take from a picture.
 struct PictureColours {
   std::vector<LinearRgb> light;
   Candidates all;
-  std::size_t count = 0;  // the picture's colours, 5 bits a channel
-  Histogram histogram;    // for the nearest colours
-  Histogram coarse;       // 3 bits a channel, when dithered
+  std::size_t count = 0;   // the picture's colours, 5 bits a channel
+  Histogram histogram;     // for the nearest colours
+  Histogram coarse;        // 3 bits a channel, when dithered
+  std::vector<bool> flat;  // the elements inside a flat area
   std::vector<int> candidates;
 };
 
@@ -63,7 +74,8 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   out.all = candidates_for(how.levels);
   // The nearest colours are searched for on 5 bits a channel, or 4 for
   // pictures of very many colours (the search is linear in the cells).
-  const ColourCells fine = colour_cells(out.light, screen, 5);
+  out.flat = flat_elements(screen);
+  const ColourCells fine = colour_cells(out.light, screen, out.flat, 5);
   const ColourCells four = coarser(fine);
   out.count = cells_used(fine);
   // In a picture of many colours, colours of only a few elements are left
@@ -72,9 +84,19 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   // dithering mixes anyway, and each costs a search as much as a colour
   // of thousands of elements.
   const bool many = out.count > kManyColours;
-  out.histogram = histogram_of(out.count > 4096 ? four : fine, many ? 8 : 1);
+  const ColourCells& nearest_cells = out.count > 4096 ? four : fine;
+  const ColourCells three = coarser(four);
+  out.histogram = histogram_of(nearest_cells, many ? 8 : 1);
   out.candidates = candidates_near(screen, out.all);
-  if (how.dither) out.coarse = histogram_of(coarser(four), many ? 50 : 1);
+  if (how.dither) out.coarse = histogram_of(three, many ? 50 : 1);
+  // In a picture of few colours (a drawing, a screenshot, a sprite) a
+  // colour is an area's, and a small vivid one is weighed as the eye sees
+  // it; in a photograph a colour is a sliver of a shaded area, whose size
+  // its cell does not tell.
+  if (!many) {
+    out.histogram = seen_weighted(out.histogram, flat_counts_of(nearest_cells, 1));
+    if (how.dither) out.coarse = seen_weighted(out.coarse, flat_counts_of(three, 1));
+  }
   return out;
 }
 
@@ -126,12 +148,13 @@ class Trials {
     words_.push_back(chosen.words);
   }
 
-  // Dithering d tried at `strength`, in `scratch`.
-  void run(std::size_t d, Strength strength, Indices* scratch) {
+  // Dithering d tried at `strength`, in `scratch`; it becomes the best
+  // when it looks closer than the best so far by the fraction `by`.
+  void run(std::size_t d, Strength strength, Indices* scratch, float by = 0) {
     for (const Rows rows : kTrialRows) ditherings_[d].run(rows, strength, scratch);
     const float error =
         seen_error(picture_seen_, *scratch, ditherings_[d].palette_light(), &shown_);
-    if (error < best_error_) {
+    if (error < best_error_ * (1 - by)) {
       best_error_ = error, best_ = d, best_strength_ = strength;
       best_indices_ = *scratch;
     }
@@ -164,7 +187,7 @@ class Trials {
 // pair that looks closest to the picture there dithers the whole screen.
 void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& p,
                  const std::array<std::vector<int>, 4>& palettes, Converted* out) {
-  const std::vector<bool> flat = flat_elements(screen);
+  const std::vector<bool>& flat = p.flat;
   const Grid grid{p.count <= kFewColours ? 64 : 32};
   SeenColourCache seen_colours(p.light, grid);
   Trials trials(p.light, flat, grid, seen_colours);
@@ -175,15 +198,25 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
   const std::size_t closest = trials.best();
   for (std::size_t k = 1; k < kStrengths.size(); ++k)
     trials.run(closest, kStrengths[k], &out->indices);
-  const std::vector<int> mend =
-      trials.best_indices().empty()
-          ? std::vector<int>{}
-          : mended(screen, p.light, trials.best_indices(),
-                   trials.dithering(trials.best()).palette_colours(),
-                   trials.dithering(trials.best()).palette_light(), p.all);
-  if (!mend.empty()) {
-    trials.add(chosen_palette(mend, p.all));
-    trials.run(trials.size() - 1, trials.best_strength(), &out->indices);
+  // Mended, and mended again while the mend looked closer: with one
+  // newcomer, and with as many as there are areas for.
+  for (int round = 0; round < kMendRounds && !trials.best_indices().empty(); ++round) {
+    const std::size_t best = trials.best();
+    const std::vector<std::uint16_t> colours = trials.dithering(best).palette_colours();
+    const std::vector<LinearRgb> light = trials.dithering(best).palette_light();
+    const std::vector<float> worth = slot_worth(p.histogram, colours, p.all);
+    const std::vector<int> one =
+        mended(screen, p.light, trials.best_indices(), colours, light, p.all, worth, 1);
+    if (one.empty()) break;
+    const std::vector<int> more =
+        mended(screen, p.light, trials.best_indices(), colours, light, p.all, worth);
+    const Strength strength = trials.best_strength();
+    for (const std::vector<int>* mend : {&one, &more}) {
+      if (mend == &more && more == one) break;
+      trials.add(chosen_palette(*mend, p.all));
+      trials.run(trials.size() - 1, strength, &out->indices, round == 0 ? 0 : kMendAgainBy);
+    }
+    if (trials.best() == best) break;
   }
   out->palette = trials.words(trials.best());
   trials.dithering(trials.best()).run({0, screen_height}, trials.best_strength(), &out->indices);

@@ -11,7 +11,12 @@
 // colours, those of only a few elements left out), the console colours
 // near any of them are the candidates, and 16 of them are chosen to
 // minimise the summed distance of every picture element to its nearest
-// palette colour (reduction/palette_search.h).
+// palette colour (reduction/palette_search.h). In a picture of few colours
+// (a drawing, a screenshot, a sprite), a colour of a small vivid area,
+// far from the picture's other colours, weighs as the eye sees it: its
+// elements inside a flat area (not the blend at an edge) count several
+// times, up to a fiftieth of the screen, so that swatches, icons and
+// sprites keep a colour of their own.
 //
 // When too few colours are anyone's nearest (gradients, dark pictures), the
 // remaining slots go to colours near the picture's colours moved a little
@@ -28,15 +33,23 @@
 // Without dithering, each element takes the palette colour nearest by
 // CIEDE2000 itself of the few nearest by the eye-weighted distance
 // (reduction/nearest.h). Dithering is Floyd-Steinberg error diffusion in
-// linear light that leaves flat areas clean (reduction/dithering.h).
+// linear light that leaves flat areas clean (reduction/dithering.h); an
+// area darker than every palette colour, whose error drives the wanted
+// colour to black, takes the palette's darkest colour in light there, not
+// the mid grey the eye would call nearest to black, so that it is mixed
+// in its hue, not shown as one flat grey.
 //
 // Which palette, and how strongly to dither: the four palettes are
 // dithered on bands of rows across the screen, and the best one again with
 // the error capped higher, and each trial is judged by how the eye sees it
 // from across a room (reduction/trial_judge.h). Then the best palette is
-// mended once where it showed a large area worst and cannot mix its colour
-// (reduction/mend.h), and the mended palette is tried as well. The closest
-// dithers the whole screen.
+// mended where it showed large areas worst and cannot mix their colour, or
+// can mix it only from far colours, which dithering seldom reaches (a dark
+// green mixed from greys and a bright green): with one newcomer, and with
+// up to three, each taking the slot the whole picture would miss least
+// (reduction/mend.h); both are tried, and the best is mended once more in
+// the same way if that looked closer by 2 %. The closest dithers the whole
+// screen.
 #ifndef VELK3IMG_COLOUR_REDUCTION_H_
 #define VELK3IMG_COLOUR_REDUCTION_H_
 

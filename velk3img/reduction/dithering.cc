@@ -103,12 +103,40 @@ inline std::uint8_t Dithering::nearest_for(const LinearRgb& want) {
       const float v = (static_cast<float>(q) + 0.5F) / static_cast<float>(steps);
       return v * v;
     };
-    SeenColour& seen = seen_->of_cell(cell, {middle(r), middle(g), middle(b)});
+    const LinearRgb at{middle(r), middle(g), middle(b)};
+    SeenColour& seen = seen_->of_cell(cell, at);
     k = nearest_by_ciede2000(seen.reference, palette_, [&](std::size_t slot) {
       return seen.ciede2000_to(palette_colours_[slot], palette_[slot]);
     });
+    if (r == 0 && g == 0 && b == 0) k = darkest_cell_pick(at, k);
   }
   return k;
+}
+
+// The colour the eye picks for the darkest cell (slot k), or the nearest
+// in light when that is far nearer. An area darker than every colour of a
+// palette without black pushes the want down to black, and the eye's
+// nearest to black may be a mid grey (a vivid dark green is as far off to
+// the eye); the error, darker than the grey again, would hold the want at
+// black and show the whole area as that grey. The nearest in light, the
+// palette's darkest, lets the error mix the area's colour again.
+inline std::uint8_t Dithering::darkest_cell_pick(const LinearRgb& at, std::uint8_t k) const {
+  // The eye's pick is kept within twice the nearest distance in light, and
+  // 0.02 more.
+  constexpr float kFarther = 2.0F, kSlack = 0.02F;
+  auto apart = [&at](const LinearRgb& c) {
+    const float dr = c.r - at.r, dg = c.g - at.g, db = c.b - at.b;
+    return std::sqrt(dr * dr + dg * dg + db * db);
+  };
+  std::size_t nearest = 0;
+  float nearest_apart = apart(palette_light_[0]);
+  for (std::size_t j = 1; j < palette_light_.size(); ++j) {
+    const float d = apart(palette_light_[j]);
+    if (d < nearest_apart) nearest_apart = d, nearest = j;
+  }
+  return apart(palette_light_[k]) > kFarther * nearest_apart + kSlack
+             ? static_cast<std::uint8_t>(nearest)
+             : k;
 }
 
 // What a flat element takes without dithering: the palette colour it is

@@ -8,7 +8,10 @@
 // looked up in a grid over linear light, each cell found once for its
 // middle: neighbouring elements mostly want colours in the same few cells,
 // and the grid's table (32 KiB at 32 steps) stays in the processor's
-// nearest cache.
+// nearest cache. The darkest cell, where the error of an area darker than
+// the whole palette piles up, takes the palette's nearest colour in light
+// when the eye's nearest lies far lighter (else the area shows as one flat
+// grey).
 #ifndef VELK3IMG_REDUCTION_DITHERING_H_
 #define VELK3IMG_REDUCTION_DITHERING_H_
 
@@ -55,6 +58,7 @@ class Dithering {
   static constexpr std::uint8_t kUnknown = 0xFF, kNone = 0xFE;
 
   std::uint8_t nearest_for(const LinearRgb& want);
+  std::uint8_t darkest_cell_pick(const LinearRgb& at, std::uint8_t k) const;
   std::uint8_t flat_take(std::size_t i);
 
   const std::vector<LinearRgb>& light_;

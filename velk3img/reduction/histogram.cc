@@ -8,7 +8,8 @@
 namespace velk::img::reduction {
 
 ColourCells colour_cells(const std::vector<LinearRgb>& light,
-                         const std::vector<std::uint8_t>& screen, int bits) {
+                         const std::vector<std::uint8_t>& screen, const std::vector<bool>& flat,
+                         int bits) {
   ColourCells out{bits, std::vector<ColourCells::Cell>(std::size_t{1} << (3 * bits))};
   const int drop = 8 - bits;
   for (std::size_t i = 0; i < kPixels; ++i) {
@@ -16,6 +17,7 @@ ColourCells colour_cells(const std::vector<LinearRgb>& light,
     ColourCells::Cell& cell = out.cells[static_cast<std::size_t>(
         (p[0] >> drop) << (2 * bits) | (p[1] >> drop) << bits | p[2] >> drop)];
     cell.r += light[i].r, cell.g += light[i].g, cell.b += light[i].b, ++cell.count;
+    if (flat[i]) ++cell.flat;
   }
   return out;
 }
@@ -28,7 +30,7 @@ ColourCells coarser(const ColourCells& fine) {
     const std::size_t r = c / (side * side), g = c / side % side, b = c % side;
     ColourCells::Cell& to = out.cells[(r >> 1) << (2 * bits) | (g >> 1) << bits | b >> 1];
     const ColourCells::Cell& from = fine.cells[c];
-    to.r += from.r, to.g += from.g, to.b += from.b, to.count += from.count;
+    to.r += from.r, to.g += from.g, to.b += from.b, to.count += from.count, to.flat += from.flat;
   }
   return out;
 }
@@ -48,6 +50,38 @@ Histogram histogram_of(const ColourCells& cells, std::uint32_t least) {
         reference_of(linear_to_lab({static_cast<float>(cell.r / n), static_cast<float>(cell.g / n),
                                     static_cast<float>(cell.b / n)})));
     out.weight.push_back(static_cast<float>(n));
+  }
+  return out;
+}
+
+std::vector<float> flat_counts_of(const ColourCells& cells, std::uint32_t least) {
+  std::vector<float> out;
+  for (const ColourCells::Cell& cell : cells.cells) {
+    if (cell.count >= least) out.push_back(static_cast<float>(cell.flat));
+  }
+  return out;
+}
+
+Histogram seen_weighted(const Histogram& histogram, const std::vector<float>& flat) {
+  const std::size_t bins = histogram.colours.size();
+  // Each colour's family: the weight of the colours within kSeenFamily of
+  // it, itself among them (a grainy or shaded area spreads over many
+  // cells near one another).
+  std::vector<float> family(bins, 0.0F);
+  for (std::size_t b = 0; b < bins; ++b) {
+    if (histogram.colours[b].chroma < 1) continue;  // no bonus to reckon
+    for (std::size_t o = 0; o < bins; ++o) {
+      const LabF &x = histogram.colours[b].lab, &y = histogram.colours[o].lab;
+      const float dl = x.l - y.l, da = x.a - y.a, db = x.b - y.b;
+      if (dl * dl + da * da + db * db < kSeenFamily * kSeenFamily) family[b] += histogram.weight[o];
+    }
+  }
+  Histogram out = histogram;
+  for (std::size_t b = 0; b < bins; ++b) {
+    if (family[b] <= 0 || family[b] >= kSeenArea) continue;
+    const float chroma = std::min(out.colours[b].chroma, kSeenChromaMost);
+    const float more = std::min(1 + chroma / kSeenChromaStep, kSeenArea / family[b]) - 1;
+    out.weight[b] += flat[b] * more;
   }
   return out;
 }

@@ -2,10 +2,13 @@
 #include "reduction/mend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "palette_mixes.h"
 #include "reduction/distance.h"
+#include "reduction/nearest.h"
 #include "reduction/trial_judge.h"
 
 namespace velk::img::reduction {
@@ -71,34 +74,101 @@ int newcomer_for(const LinearRgb& want, float now, std::vector<LinearRgb>& kept,
   return add;
 }
 
+std::vector<LinearRgb> neighbours_of(const LinearRgb& want, const std::vector<LinearRgb>& palette,
+                                     const Candidates& all) {
+  const std::array<float, 8>& levels = all.level_light;
+  auto near = [&levels](float x, float y) {
+    return std::abs(nearest_level_of_light(levels, x) - nearest_level_of_light(levels, y)) <= 1;
+  };
+  std::vector<LinearRgb> out;
+  for (const LinearRgb& c : palette) {
+    if (near(c.r, want.r) && near(c.g, want.g) && near(c.b, want.b)) out.push_back(c);
+  }
+  return out;
+}
+
+float unmixed_from(const LinearRgb& want) {
+  const float brightest = std::max({want.r, want.g, want.b});
+  return std::clamp(0.2F * brightest, 0.002F, 0.01F);
+}
+
+std::vector<float> slot_worth(const Histogram& histogram, const std::vector<std::uint16_t>& palette,
+                              const Candidates& all) {
+  std::vector<LabF> lab(palette.size());
+  std::transform(palette.begin(), palette.end(), lab.begin(),
+                 [&](std::uint16_t c) { return all.lab[c]; });
+  std::vector<float> out(palette.size());
+  if (palette.size() < 2) return out;
+  for (std::size_t b = 0; b < histogram.colours.size(); ++b) {
+    const std::array<float, 16> d = distances_to(histogram.colours[b], lab);
+    std::size_t first = 0;
+    float second = std::numeric_limits<float>::max();
+    for (std::size_t k = 1; k < palette.size(); ++k) {
+      if (d[k] < d[first]) {
+        second = d[first], first = k;
+      } else {
+        second = std::min(second, d[k]);
+      }
+    }
+    out[first] += histogram.weight[b] * (std::sqrt(second) - std::sqrt(d[first]));
+  }
+  return out;
+}
+
 std::vector<int> mended(const std::vector<std::uint8_t>& screen,
                         const std::vector<LinearRgb>& light, const Indices& indices,
                         const std::vector<std::uint16_t>& palette,
-                        const std::vector<LinearRgb>& palette_light, const Candidates& all) {
+                        const std::vector<LinearRgb>& palette_light, const Candidates& all,
+                        const std::vector<float>& worth, int most_newcomers) {
   const TrialShown shown = trial_shown(screen, light, indices, palette_light);
-  // The slot the trial used least makes room, unless there is room; the
-  // newcomer is judged with the palette it will be in.
-  const bool full = palette.size() == 16;
-  const std::size_t room = full ? static_cast<std::size_t>(std::min_element(shown.slot_use.begin(),
-                                                                            shown.slot_use.end()) -
-                                                           shown.slot_use.begin())
-                                : palette.size();
-  std::vector<LinearRgb> kept = palette_light;
-  if (full) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(room));
+  // Each newcomer takes the slot worth least of those not yet mended,
+  // unless there is room, and is judged with the palette it will be in.
+  std::vector<int> colours(palette.begin(), palette.end());
+  std::vector<LinearRgb> now_light = palette_light;
+  std::vector<bool> mended_slot(colours.size(), false);
+  auto worth_of = [&](std::size_t k) { return worth.empty() ? 0.0F : worth[k]; };
+  auto room_for_one = [&]() {
+    if (colours.size() < 16) return colours.size();
+    std::size_t room = colours.size();
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+      if (mended_slot[k]) continue;
+      if (room == colours.size() || worth_of(k) < worth_of(room) ||
+          (worth_of(k) == worth_of(room) && shown.slot_use[k] < shown.slot_use[room]))
+        room = k;
+    }
+    return room;
+  };
+  int newcomers = 0;
   for (const AreaError& area : area_errors(shown)) {
-    const float now = distance_to_mixes(area.want, palette_light);
-    if (now < 0.01F) continue;
+    if (newcomers == most_newcomers) break;
+    const float unmixed = unmixed_from(area.want);
+    float now = distance_to_mixes(area.want, now_light);
+    // A colour the palette mixes only with far colours, which dithering
+    // reaches seldom, is judged by what its neighbours mix.
+    const bool by_neighbours = now < unmixed;
+    if (by_neighbours) {
+      const std::vector<LinearRgb> near = neighbours_of(area.want, now_light, all);
+      if (near.size() < 2) continue;
+      now = distance_to_mixes(area.want, near);
+      if (now < unmixed) continue;
+    }
+    const std::size_t room = room_for_one();
+    if (room == colours.size() && colours.size() == 16) break;
+    std::vector<LinearRgb> kept = now_light;
+    if (room < kept.size()) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(room));
+    if (by_neighbours) kept = neighbours_of(area.want, kept, all);
     const int add = newcomer_for(area.want, now, kept, all);
     if (add < 0) continue;
-    std::vector<int> colours(palette.begin(), palette.end());
-    if (full) {
-      colours[room] = add;
+    const LinearRgb& add_light = all.linear[static_cast<std::size_t>(add)];
+    if (room < colours.size()) {
+      colours[room] = add, now_light[room] = add_light, mended_slot[room] = true;
     } else {
-      colours.push_back(add);
+      colours.push_back(add), now_light.push_back(add_light), mended_slot.push_back(true);
     }
-    return colours;
+    ++newcomers;
   }
-  return {};
+  if (newcomers == 0) return {};
+  return colours;
 }
 
 }  // namespace velk::img::reduction
