@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   size_t key = 1; /* the answer to the question */
   int replaced = 0;
   for (int k = 1; 6 + 2 * (k - 1) + 1 < argc; ++k) {
-    char name[16];
+    char name[32];
     snprintf(name, sizeof name, "ris%d.bin", k);
     if (slurp(name, picture, sizeof picture) != sizeof picture) continue;
     const size_t first = strtoul(argv[6 + 2 * (k - 1)], NULL, 10);

@@ -1,32 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How close what the generator shows comes to the picture, for velk3img and
-// for ImageMagick and pngquant under the same limit of 16 console colours;
-// and how long an import takes.
+// for ImageMagick, pngquant, ffmpeg, gifsicle and GIMP under the same limit of
+// 16 console colours; and how long an import takes.
 //
-//   quality_bench WORK_FOLDER PICTURE...
-//   quality_bench --speed PICTURE...   the import's time, best of 5
-//   (VELK3IMG_BEFORE=an earlier velk3img also measures that one)
+//   quality_bench --fit WORK_FOLDER PICTURE...    writes WORK/NAME-fitted.png
+//                                                 of each picture velk3img reads
+//   quality_bench --palette PEER_OUTPUT OUT...    a peer's palette, snapped
+//   quality_bench WORK_FOLDER PICTURE...          the table
+//   quality_bench --speed PICTURE...              the import's time, best of 5
+//   (VELK3IMG=another velk3img is measured in place of this build's import;
+//   VELK3IMG_BEFORE=an earlier velk3img adds its figures as "before" columns)
 //
 // Each picture fitted to 320 x 240 (velk3img's fit) is the reference. What
 // the console shows is drawn on its measured levels. velk3img reduces the
 // reference as `import` does, dithered (the default) and with --no-dither.
-// The peers, each then snapped channel by channel to the nearest measured
-// level: ImageMagick `convert -colors 16` and `convert -posterize 8 -colors
-// 16`; pngquant `--speed 1 16` and `--speed 1 --posterize 4 16`. Each peer
-// figure is the best of the four settings on that picture, taken for each
-// figure separately. The figures (lower is better) are "seen" and "exact"
-// of seen_difference.h.
+// bench/peers.sh has each peer reduce the same fitted picture to 16 colours
+// in every setting it has, into WORK/peers/NAME/FAMILY-SETTING.png (or .gif):
+// its own palette and ditherer, and its ditherer mapping the picture onto
+// its palette snapped to the console's levels (--palette writes that
+// palette). Here every output is snapped channel by channel to the nearest
+// measured level and must then hold at most 16 colours. A peer's figure is
+// its best over its settings on that picture, taken for each figure
+// separately. The figures (lower is better) are "seen" and "exact" of
+// seen_difference.h. A picture given as x:PATH or y:PATH is a gradient
+// along x or y, and the table gives the widest flat run (elements of one
+// colour one after the other in that direction) of velk3img's import and of
+// the peer output with the best seen figure.
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ciede2000.h"
@@ -118,17 +132,29 @@ struct Figures {
   double seen, exact;
 };
 
-Figures figures(const std::vector<std::uint8_t>& reference, const std::vector<std::uint8_t>& rgb) {
-  return {velk::bench::seen_difference(reference, 4, rgb, 3),
-          velk::bench::exact_difference(reference, 4, rgb, 3)};
+// The fitted picture, and how it looks, worked out once for all compared with it.
+struct Reference {
+  const std::vector<std::uint8_t>& rgba;
+  std::vector<velk::img::Lab> seen;
+};
+
+Figures figures(const Reference& reference, const std::vector<std::uint8_t>& rgb) {
+  return {velk::bench::seen_difference(reference.seen, rgb, 3),
+          velk::bench::exact_difference(reference.rgba, 4, rgb, 3)};
 }
 
-std::size_t colours_in(const std::vector<std::uint8_t>& rgb) {
-  std::set<std::uint32_t> seen;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    seen.insert(static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+// Runs job(0) .. job(n - 1) on up to four threads.
+template <typename Job>
+void on_threads(std::size_t n, const Job& job) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  for (unsigned t = 0; t < count; ++t) {
+    threads.emplace_back([&] {
+      for (std::size_t i = next++; i < n; i = next++) job(i);
+    });
   }
-  return seen.size();
+  for (std::thread& t : threads) t.join();
 }
 
 // An earlier velk3img's import of the fitted picture, as the console shows it.
@@ -150,14 +176,130 @@ std::vector<std::uint8_t> before(const std::string& program, const fs::path& fit
   return shown(unpack_picture(bin, TileOrder::rows), *palette);
 }
 
+// Each channel moved to the nearest of the console's measured levels.
+void snap(std::vector<std::uint8_t>& rgb) {
+  for (std::uint8_t& v : rgb) v = level_value(nearest_level(v, Levels::measured), Levels::measured);
+}
+
+std::vector<std::uint32_t> colours_of(const std::vector<std::uint8_t>& rgb) {
+  std::set<std::uint32_t> seen;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    seen.insert(static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+  }
+  return {seen.begin(), seen.end()};
+}
+
+// A peer's output snapped to the console's levels; a bench error when it
+// then holds more than 16 colours, as no peer may use more than the screen.
+std::vector<std::uint8_t> snapped_output(const fs::path& path) {
+  std::vector<std::uint8_t> rgb = load_rgb(path.string());
+  snap(rgb);
+  if (const std::size_t n = colours_of(rgb).size(); n > 16) {
+    std::fprintf(stderr, "%s holds %zu colours on the console's levels\n", path.c_str(), n);
+    std::exit(1);
+  }
+  return rgb;
+}
+
+// Writes the snapped colours of a peer's output as a palette: a 16 x 16 PNG
+// (the colours in order, the last repeated, as ffmpeg's paletteuse wants 256
+// entries), a text list of "R G B" lines (gifsicle) or a GIMP palette.
+int write_palette(const fs::path& output, const std::vector<fs::path>& files) {
+  const std::vector<std::uint32_t> colours = colours_of(snapped_output(output));
+  for (const fs::path& file : files) {
+    std::string text;
+    char line[64];
+    if (file.extension() == ".png") {
+      std::vector<std::uint8_t> rgb;
+      for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint32_t c = colours[std::min(i, colours.size() - 1)];
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(c >> 16),
+                               static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+      }
+      if (stbi_write_png(file.c_str(), 16, 16, 3, rgb.data(), 16 * 3) == 0) return 1;
+      continue;
+    }
+    if (file.extension() == ".gpl") {
+      text = "GIMP Palette\nName: " + file.stem().string() + "\nColumns: 16\n#\n";
+    }
+    for (const std::uint32_t c : colours) {
+      (void)std::snprintf(line, sizeof line, "%u %u %u\n", c >> 16, c >> 8 & 255, c & 255);
+      text += line;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) return 1;
+    std::fclose(f);
+  }
+  return 0;
+}
+
+// The longest run of one colour along rows (x) or columns (y).
+int widest_flat_run(const std::vector<std::uint8_t>& rgb, char along) {
+  const auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * screen_width + x) * 3;
+    return static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  };
+  const bool rows = along == 'x';
+  const int lines = rows ? screen_height : screen_width,
+            length = rows ? screen_width : screen_height;
+  int widest = 0;
+  for (int l = 0; l < lines; ++l) {
+    int same = 0;
+    std::uint32_t last = 0;
+    for (int k = 0; k < length; ++k) {
+      const std::uint32_t c = rows ? at(k, l) : at(l, k);
+      same = k > 0 && c == last ? same + 1 : 1;
+      last = c;
+      widest = std::max(widest, same);
+    }
+  }
+  return widest;
+}
+
+// A picture argument: PATH, or x:PATH / y:PATH for a gradient along x or y.
+struct Picture {
+  std::string path;
+  char along = 0;
+};
+
+Picture picture_argument(const std::string& argument) {
+  if (argument.size() > 2 && argument[1] == ':' && (argument[0] == 'x' || argument[0] == 'y')) {
+    return {argument.substr(2), argument[0]};
+  }
+  return {argument, 0};
+}
+
+std::optional<std::vector<std::uint8_t>> fitted_picture(const Picture& picture, int* width,
+                                                        int* height) {
+  std::optional<Message> error;
+  const auto image = load_picture(picture.path, &error);
+  if (!image) {
+    std::fprintf(stderr, "%s\n", said(about(picture.path, *error), Language::english).c_str());
+    return std::nullopt;
+  }
+  *width = image->width, *height = image->height;
+  return fit_to_screen(*image, Fit::fit, TvShape::pal);
+}
+
+std::string picture_name(const Picture& picture) { return fs::path(picture.path).stem().string(); }
+
+struct Row {
+  std::string name;
+  double ratio;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: quality_bench WORK_FOLDER PICTURE...\n");
+    std::fprintf(stderr,
+                 "usage: quality_bench [--fit] WORK_FOLDER PICTURE...\n"
+                 "       quality_bench --palette PEER_OUTPUT OUT.png|OUT.txt|OUT.gpl...\n"
+                 "       quality_bench --speed PICTURE...\n");
     return 2;
   }
-  if (std::string(argv[1]) == "--speed") {
+  const std::string mode = argv[1];
+  if (mode == "--speed") {
     for (int i = 2; i < argc; ++i) {
       double best = 1e9;
       for (int r = 0; r < 5; ++r) best = std::min(best, import_ms(argv[i]));
@@ -166,74 +308,130 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "--palette") {
+    return write_palette(argv[2], std::vector<fs::path>(argv + 3, argv + argc));
+  }
+  if (mode == "--fit") {
+    if (argc < 4) return 2;
+    const fs::path work = argv[2];
+    fs::create_directories(work);
+    for (int i = 3; i < argc; ++i) {
+      const Picture picture = picture_argument(argv[i]);
+      int width = 0, height = 0;
+      const auto fitted = fitted_picture(picture, &width, &height);
+      // One velk3img refuses is said (above) and left out of the set.
+      if (!fitted) continue;
+      const fs::path out = work / (picture_name(picture) + "-fitted.png");
+      if (stbi_write_png(out.c_str(), screen_width, screen_height, 4, fitted->data(),
+                         screen_width * 4) == 0) {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (!velk::bench::ciede2000_self_check()) {
     std::fprintf(stderr, "CIEDE2000 disagrees with its published test data\n");
     return 1;
   }
+  const char* other = std::getenv("VELK3IMG");
   const char* earlier = std::getenv("VELK3IMG_BEFORE");
   const fs::path work = argv[1];
   fs::create_directories(work);
   std::printf(
       "| picture | seen: velk3img | best peer | ratio |%s exact: velk3img --no-dither | "
-      "best peer | ratio |%s colours used |\n",
+      "best peer | ratio |%s colours used | flat run: velk3img, best peer |\n",
       earlier ? " before |" : "", earlier ? " before |" : "");
-  std::printf("|---|---|---|---|%s---|---|---|%s---|\n", earlier ? "---|" : "",
+  std::printf("|---|---|---|---|%s---|---|---|%s---|---|\n", earlier ? "---|" : "",
               earlier ? "---|" : "");
-  double sum_seen_ratio = 0, worst_seen_ratio = 0, sum_exact_ratio = 0, worst_exact_ratio = 0;
-  int count = 0;
+  std::vector<Row> seen_rows;
+  std::map<std::string, int> best_family;
+  double sum_exact_ratio = 0, worst_exact_ratio = 0;
+  int below = 0, within = 0, exact_below = 0, remap_won = 0, family_figures = 0;
+  // Each family's best seen figure on each picture, and its setting.
+  std::FILE* families = nullptr;
   for (int i = 2; i < argc; ++i) {
-    const std::string picture = argv[i];
-    const std::string name = fs::path(picture).stem().string();
-    std::optional<Message> error;
-    const auto image = load_picture(picture, &error);
-    if (!image) {
-      std::fprintf(stderr, "%s\n", said(about(picture, *error), Language::english).c_str());
-      return 1;
-    }
-    const std::vector<std::uint8_t> fitted = fit_to_screen(*image, Fit::fit, TvShape::pal);
+    const Picture picture = picture_argument(argv[i]);
+    const std::string name = picture_name(picture);
+    int width = 0, height = 0;
+    const auto fitted_or = fitted_picture(picture, &width, &height);
+    if (!fitted_or) return 1;
+    const std::vector<std::uint8_t>& fitted = *fitted_or;
     const fs::path fitted_png = work / (name + "-fitted.png");
-    stbi_write_png(fitted_png.c_str(), screen_width, screen_height, 4, fitted.data(),
-                   screen_width * 4);
+    const Reference reference{fitted, velk::bench::seen_lab(fitted, 4)};
 
-    const Converted ours = reduce_colours(fitted, {.dither = true, .levels = Levels::measured});
-    const Converted plain = reduce_colours(fitted, {.dither = false, .levels = Levels::measured});
-    const std::vector<std::uint8_t> ours_rgb = shown(ours.indices, ours.palette);
-    const std::vector<std::uint8_t> plain_rgb = shown(plain.indices, plain.palette);
+    std::vector<std::uint8_t> ours_rgb, plain_rgb;
+    if (other != nullptr) {
+      ours_rgb = before(other, fitted_png, work / "other" / name, true);
+      plain_rgb = before(other, fitted_png, work / "other" / name, false);
+    } else {
+      const Converted ours = reduce_colours(fitted, {.dither = true, .levels = Levels::measured});
+      const Converted plain = reduce_colours(fitted, {.dither = false, .levels = Levels::measured});
+      ours_rgb = shown(ours.indices, ours.palette);
+      plain_rgb = shown(plain.indices, plain.palette);
+    }
     write_png(work / (name + "-velk3img.png"), ours_rgb);
     write_png(work / (name + "-velk3img-no-dither.png"), plain_rgb);
-    const Figures f_ours = figures(fitted, ours_rgb), f_plain = figures(fitted, plain_rgb);
+    const Figures f_ours = figures(reference, ours_rgb), f_plain = figures(reference, plain_rgb);
 
-    const std::vector<std::pair<std::string, std::string>> peers = {
-        {"im", "convert '" + fitted_png.string() + "' -colors 16 'png24:%s'"},
-        {"im-posterize",
-         "convert '" + fitted_png.string() + "' -posterize 8 -colors 16 'png24:%s'"},
-        {"pq", "pngquant --force --speed 1 --output '%s' 16 '" + fitted_png.string() + "'"},
-        {"pq-posterize",
-         "pngquant --force --speed 1 --posterize 4 --output '%s' 16 '" + fitted_png.string() + "'"},
-    };
+    const fs::path peers = work / "peers" / name;
+    std::vector<fs::path> outputs;
+    if (fs::is_directory(peers)) {
+      for (const auto& entry : fs::directory_iterator(peers)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".png" || ext == ".gif")) {
+          outputs.push_back(entry.path());
+        }
+      }
+    }
+    std::sort(outputs.begin(), outputs.end());
+    if (outputs.empty()) {
+      std::fprintf(stderr, "no peer output in %s: run bench/peers.sh first\n", peers.c_str());
+      return 1;
+    }
     Figures best{1e9, 1e9};
     std::string best_seen_peer, best_exact_peer;
-    for (const auto& [peer, command] : peers) {
-      const std::string out = (work / (name + "-" + peer + ".png")).string();
-      std::string line = command;
-      line.replace(line.find("%s"), 2, out);
-      if (run(line) != 0) {
-        std::fprintf(stderr, "%s failed on %s\n", peer.c_str(), picture.c_str());
-        return 1;
-      }
-      std::vector<std::uint8_t> rgb = load_rgb(out);
-      for (std::uint8_t& v : rgb)
-        v = level_value(nearest_level(v, Levels::measured), Levels::measured);
-      write_png(out, rgb);
-      const Figures f = figures(fitted, rgb);
-      if (f.seen < best.seen) best.seen = f.seen, best_seen_peer = peer;
+    std::vector<std::uint8_t> best_seen_rgb;
+    std::vector<std::vector<std::uint8_t>> rgbs(outputs.size());
+    std::vector<Figures> found(outputs.size());
+    on_threads(outputs.size(), [&](std::size_t k) {
+      rgbs[k] = snapped_output(outputs[k]);
+      found[k] = figures(reference, rgbs[k]);
+    });
+    std::map<std::string, std::pair<double, std::string>> family_best;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      const Figures f = found[k];
+      const std::string peer = outputs[k].stem().string();
+      auto& [family_seen, family_peer] = family_best[peer.substr(0, peer.find('-'))];
+      if (family_peer.empty() || f.seen < family_seen) family_seen = f.seen, family_peer = peer;
+      if (f.seen < best.seen) best.seen = f.seen, best_seen_peer = peer, best_seen_rgb = rgbs[k];
       if (f.exact < best.exact) best.exact = f.exact, best_exact_peer = peer;
     }
+    best_family[best_seen_peer.substr(0, best_seen_peer.find('-'))]++;
+    if (families == nullptr) {
+      families = std::fopen((work / "families.md").c_str(), "w");
+      if (families == nullptr) return 1;
+      std::fprintf(families, "| picture | velk3img |");
+      for (const auto& [family, best_of] : family_best)
+        std::fprintf(families, " %s |", family.c_str());
+      std::fprintf(families, "\n|---|---|");
+      for (std::size_t k = 0; k < family_best.size(); ++k) std::fprintf(families, "---|");
+      std::fprintf(families, "\n");
+    }
+    std::fprintf(families, "| %s | %.2f |", name.c_str(), f_ours.seen);
+    for (const auto& [family, best_of] : family_best) {
+      const std::string setting = best_of.second.substr(family.size() + 1);
+      std::fprintf(families, " %.2f %s |", best_of.first, setting.c_str());
+      remap_won += setting.rfind("remap", 0) == 0, family_figures++;
+    }
+    std::fprintf(families, "\n");
     std::string before_seen, before_exact;
     if (earlier != nullptr) {
       char text[32];
-      const Figures b = figures(fitted, before(earlier, fitted_png, work / "before" / name, true));
-      const Figures p = figures(fitted, before(earlier, fitted_png, work / "before" / name, false));
+      const Figures b =
+          figures(reference, before(earlier, fitted_png, work / "before" / name, true));
+      const Figures p =
+          figures(reference, before(earlier, fitted_png, work / "before" / name, false));
       (void)std::snprintf(text, sizeof text, " %.2f |", b.seen);
       before_seen = text;
       (void)std::snprintf(text, sizeof text, " %.2f |", p.exact);
@@ -245,8 +443,10 @@ int main(int argc, char** argv) {
     std::string ratios[2] = {"-", "-"};
     if (!exact_everywhere) {
       const double seen_ratio = f_ours.seen / best.seen, exact_ratio = f_plain.exact / best.exact;
-      sum_seen_ratio += seen_ratio, sum_exact_ratio += exact_ratio, ++count;
-      worst_seen_ratio = std::max(worst_seen_ratio, seen_ratio);
+      seen_rows.push_back({name, seen_ratio});
+      below += f_ours.seen < best.seen, within += seen_ratio <= 0.7;
+      exact_below += f_plain.exact < best.exact;
+      sum_exact_ratio += exact_ratio;
       worst_exact_ratio = std::max(worst_exact_ratio, exact_ratio);
       char text[16];
       (void)std::snprintf(text, sizeof text, "%.2f", seen_ratio);
@@ -254,16 +454,42 @@ int main(int argc, char** argv) {
       (void)std::snprintf(text, sizeof text, "%.2f", exact_ratio);
       ratios[1] = text;
     }
-    std::printf("| %s (%dx%d) | %.2f | %.2f %s | %s |%s %.2f | %.2f %s | %s |%s %zu, %zu |\n",
-                name.c_str(), image->width, image->height, f_ours.seen, best.seen,
-                best_seen_peer.c_str(), ratios[0].c_str(), before_seen.c_str(), f_plain.exact,
-                best.exact, best_exact_peer.c_str(), ratios[1].c_str(), before_exact.c_str(),
-                colours_in(ours_rgb), colours_in(plain_rgb));
+    std::string runs = "-";
+    if (picture.along != 0) {
+      runs = std::to_string(widest_flat_run(ours_rgb, picture.along)) + ", " +
+             std::to_string(widest_flat_run(best_seen_rgb, picture.along)) + " (along " +
+             picture.along + ")";
+    }
+    std::printf("| %s (%dx%d) | %.2f | %.2f %s | %s |%s %.2f | %.2f %s | %s |%s %zu, %zu | %s |\n",
+                name.c_str(), width, height, f_ours.seen, best.seen, best_seen_peer.c_str(),
+                ratios[0].c_str(), before_seen.c_str(), f_plain.exact, best.exact,
+                best_exact_peer.c_str(), ratios[1].c_str(), before_exact.c_str(),
+                colours_of(ours_rgb).size(), colours_of(plain_rgb).size(), runs.c_str());
     std::fflush(stdout);
   }
+  if (families != nullptr) std::fclose(families);
+  const int count = static_cast<int>(seen_rows.size());
   if (count == 0) return 0;
+  const double sum_seen_ratio =
+      std::accumulate(seen_rows.begin(), seen_rows.end(), 0.0,
+                      [](double sum, const Row& row) { return sum + row.ratio; });
+  std::sort(seen_rows.begin(), seen_rows.end(),
+            [](const Row& a, const Row& b) { return a.ratio > b.ratio; });
   std::printf(
-      "\nseen ratio: mean %.2f, worst %.2f; exact ratio: mean %.2f, worst %.2f (%d pictures)\n",
-      sum_seen_ratio / count, worst_seen_ratio, sum_exact_ratio / count, worst_exact_ratio, count);
+      "\nOf %d pictures with a ratio: velk3img's seen figure is below the best peer's on %d, "
+      "at most 0.7x of it on %d (mean ratio %.2f); --no-dither's exact figure is below on %d "
+      "(mean ratio %.2f, worst %.2f).\nWorst by seen ratio:",
+      count, below, within, sum_seen_ratio / count, exact_below, sum_exact_ratio / count,
+      worst_exact_ratio);
+  for (int i = 0; i < std::min(count, 8); ++i) {
+    std::printf(" %s %.2f%s", seen_rows[i].name.c_str(), seen_rows[i].ratio,
+                i + 1 < std::min(count, 8) ? "," : ".\n");
+  }
+  std::printf("Best peer by seen figure:");
+  for (const auto& [family, n] : best_family) std::printf(" %s %d", family.c_str(), n);
+  std::printf(
+      ".\nEach family's best seen figure (%s/families.md) came from the remap workflow in %d "
+      "of %d.\n",
+      work.c_str(), remap_won, family_figures);
   return 0;
 }

@@ -97,6 +97,8 @@ double f(double t) {
   return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
 }
 
+}  // namespace
+
 std::vector<Lab> seen_lab(const std::vector<std::uint8_t>& rgb, int channels) {
   const Opponent o = opponent(rgb, channels);
   const Plane y = filter(o.y, {{0.05, 1.00327}, {0.225, 0.114416}, {7.0, -0.117686}});
@@ -110,14 +112,18 @@ std::vector<Lab> seen_lab(const std::vector<std::uint8_t>& rgb, int channels) {
   return out;
 }
 
-}  // namespace
-
-double seen_difference(const std::vector<std::uint8_t>& a, int a_channels,
-                       const std::vector<std::uint8_t>& b, int b_channels) {
-  const std::vector<Lab> la = seen_lab(a, a_channels), lb = seen_lab(b, b_channels);
+double seen_difference(const std::vector<Lab>& a_seen, const std::vector<std::uint8_t>& b,
+                       int b_channels) {
+  const std::vector<Lab>& la = a_seen;
+  const std::vector<Lab> lb = seen_lab(b, b_channels);
   double sum = 0;
   for (std::size_t i = 0; i < la.size(); ++i) sum += ciede2000(la[i], lb[i]);
   return sum / static_cast<double>(la.size());
+}
+
+double seen_difference(const std::vector<std::uint8_t>& a, int a_channels,
+                       const std::vector<std::uint8_t>& b, int b_channels) {
+  return seen_difference(seen_lab(a, a_channels), b, b_channels);
 }
 
 double exact_difference(const std::vector<std::uint8_t>& a, int a_channels,

@@ -15,11 +15,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "colour_space.h"
+
 namespace velk::bench {
 
 // Both take 320 x 240 pictures of 8-bit sRGB, `channels` bytes an element
 // (3 or 4; a fourth is ignored).
 double seen_difference(const std::vector<std::uint8_t>& a, int a_channels,
+                       const std::vector<std::uint8_t>& b, int b_channels);
+// How a picture looks: its blurred L*a*b* of seen_difference, once for a
+// reference compared with many pictures.
+std::vector<velk::img::Lab> seen_lab(const std::vector<std::uint8_t>& rgb, int channels);
+double seen_difference(const std::vector<velk::img::Lab>& a_seen,
                        const std::vector<std::uint8_t>& b, int b_channels);
 double exact_difference(const std::vector<std::uint8_t>& a, int a_channels,
                         const std::vector<std::uint8_t>& b, int b_channels);
