@@ -73,4 +73,17 @@ function madeUpBytes(length, seed) {
   return bytes;
 }
 
-module.exports = { need, launch, openPage, run, follow, madeUpBytes };
+// Waits until check() holds (it reads the page through locators, as the
+// page's policy forbids evaluating strings in it); fails after `ms`.
+async function until(check, what, ms = 60000) {
+  for (const end = Date.now() + ms; !(await check());) {
+    if (Date.now() > end) assert.fail(`waited in vain for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Waits until the page has done all it was asked to (and asks nothing).
+const idle = (page, what = 'the page to finish its work') =>
+  until(async () => (await page.locator('body[data-pending], body[aria-busy]').count()) === 0, what);
+
+module.exports = { need, launch, openPage, run, follow, madeUpBytes, until, idle };

@@ -14,7 +14,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { need, launch, run: runChild, follow, madeUpBytes } = require('./harness');
+const { need, launch, run: runChild, follow, madeUpBytes, until, idle: pageIdle } = require('./harness');
 const { writePng, stripToPixels } = require('./png');
 
 const PAGE = need('VELK_PAGE');
@@ -82,20 +82,8 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-// Waits until check() holds (it reads the page through locators, as the
-// page's policy forbids evaluating strings in it); fails after `ms`.
-async function until(check, what, ms = 30000) {
-  for (const end = Date.now() + ms; !(await check());) {
-    if (Date.now() > end) assert.fail(`waited in vain for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
 // Waits until the page has done all it was asked to (and asks nothing).
-async function idle(what = 'the page to finish its work') {
-  await until(async () => (await page.locator('body[data-pending], body[aria-busy]').count()) === 0,
-    what, 60000);
-}
+const idle = (what) => pageIdle(page, what);
 
 // Answers the page's question with the button `answer` says.
 async function answer(question, button) {

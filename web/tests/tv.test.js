@@ -13,7 +13,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { need, launch, openPage, run, follow, madeUpBytes } = require('./harness');
+const { need, launch, openPage, run, follow, madeUpBytes, until, idle: pageIdle } = require('./harness');
 const { writePng, readPng } = require('./png');
 
 const PAGE = need('VELK_PAGE');
@@ -35,14 +35,7 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-async function until(check, what, ms = 60000) {
-  for (const end = Date.now() + ms; !(await check());) {
-    if (Date.now() > end) assert.fail(`waited in vain for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-const idle = () => until(async () => (await page.locator('body[data-pending], body[aria-busy]').count()) === 0,
-  'the page to finish its work');
+const idle = () => pageIdle(page);
 
 async function download(name, within) {
   return (await follow(page, page.locator(`${within} a[download="${name}"]`))).bytes;
