@@ -141,6 +141,9 @@ TEST_P(TerminalSignals, RestoreTheTerminalAndEndWithTheSignal) {
     }
     EXPECT_EQ(pty.wait_exit(), 128 + c.sig)
         << (mid_dialogue ? "in the dialogue" : "at the question");
+    EXPECT_TRUE(
+        pty.output().ends_with((mid_dialogue ? "Группа 1 = 12" : kQuestion) + kScreenRestored))
+        << pty.output();
     EXPECT_TRUE(same_settings(pty.settings(), pty.settings_before()));
     EXPECT_TRUE(board.inputs_unchanged());
   }

@@ -98,6 +98,7 @@ TEST_P(RunStops, LeaveTheFolderAsItWas) {
     const RunResult r = run_velk3ris(board.folder().path(), {.input = c.keys});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(r.output.ends_with(kStopLine) || r.output.ends_with(kFinalLine)) << r.output;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "redirected output holds no control";
     EXPECT_EQ(snapshot_differences(before, board.folder().snapshot()), "")
         << (earlier ? "with" : "without") << " earlier outputs";
   }
@@ -137,6 +138,9 @@ TEST_P(SignalOnPipes, LeavesTheFolderAsItWas) {
     ASSERT_TRUE(run.wait_for(in_dialogue ? "Группа 3 = " : "<Y/N>? ")) << run.output();
     run.signal(sig);
     EXPECT_EQ(run.wait_exit(), 128 + sig);
+    // Redirected output ends where the text did: no control of a terminal.
+    EXPECT_TRUE(run.output().ends_with(in_dialogue ? "Группа 3 = " : "<Y/N>? ")) << run.output();
+    EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << run.output();
     EXPECT_EQ(snapshot_differences(before, board.folder().snapshot()), "")
         << (in_dialogue ? "in the dialogue" : "at the question");
   }

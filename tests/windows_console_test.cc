@@ -199,6 +199,7 @@ std::string surrogate_pair() {
 struct DriverRun {
   std::map<std::string, std::string> values;  // the report's key=value lines
   std::vector<std::string> screen;            // the rows of the screen buffer
+  std::vector<std::string> attributes;        // the attributes of its rows, as runs
   std::string terminal;                       // what Wine drew on the terminal
 
   unsigned number(const std::string& name) const {
@@ -252,6 +253,8 @@ DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std:
     if (eq == std::string::npos) continue;
     if (line.compare(0, eq, "screen") == 0) {
       run.screen.push_back(line.substr(eq + 1));
+    } else if (line.compare(0, eq, "attributes") == 0) {
+      run.attributes.push_back(line.substr(eq + 1));
     } else {
       run.values[line.substr(0, eq)] = line.substr(eq + 1);
     }
@@ -277,8 +280,45 @@ std::string found_console() {
   return s.str();
 }
 
+// The attribute of each cell of row y of the screen buffer, from the
+// driver's runs ("1f*27 2e*53"); none when the report has no such row or
+// a run it cannot read.
+std::vector<unsigned> row_attributes(const DriverRun& run, unsigned y) {
+  std::vector<unsigned> cells;
+  if (y >= run.attributes.size()) return cells;
+  std::istringstream runs(run.attributes[y]);
+  for (std::string text; runs >> text;) {
+    const std::size_t star = text.find('*');
+    if (star == std::string::npos) return {};
+    const unsigned attribute = static_cast<unsigned>(std::stoul(text.substr(0, star), nullptr, 16));
+    cells.insert(cells.end(), std::stoul(text.substr(star + 1)), attribute);
+  }
+  return cells;
+}
+
+// The program's lines stay bright white on blue, and from the cursor on, the
+// line after the last one and every row below it, to the end of the buffer,
+// carry the attribute the console had at the start.
+void expect_found_attribute_below_the_last_line(const DriverRun& run) {
+  const unsigned y = run.number("cursor-y");
+  ASSERT_LT(y, run.attributes.size()) << "no attributes of the cursor's row";
+  ASSERT_GT(y, 0U) << "no line of the program above the cursor";
+  const std::vector<unsigned> last_line = row_attributes(run, y - 1);
+  ASSERT_FALSE(last_line.empty()) << run.attributes[y - 1];
+  EXPECT_EQ(last_line.front(), 0x1FU) << "the last line: " << run.attributes[y - 1];
+  for (unsigned row = y; row < run.attributes.size(); ++row) {
+    const std::vector<unsigned> cells = row_attributes(run, row);
+    ASSERT_FALSE(cells.empty()) << "row " << row << ": " << run.attributes[row];
+    for (std::size_t x = 0; x < cells.size(); ++x) {
+      ASSERT_EQ(cells[x], kFoundAttribute) << "row " << row << " (the cursor's is " << y
+                                           << "), column " << x << ": " << run.attributes[row];
+    }
+  }
+}
+
 // While the program waits for a key it runs with the modes it needs, and at
-// its end the console is back as found, the cursor on a fresh line.
+// its end the console is back as found, the cursor on a fresh line, the
+// screen below the last line in the attribute found.
 void expect_console_taken_and_put_back(const DriverRun& run) {
   const unsigned running_in = run.number("running-input-mode");
   const unsigned running_out = run.number("running-output-mode");
@@ -292,6 +332,7 @@ void expect_console_taken_and_put_back(const DriverRun& run) {
   EXPECT_EQ(run.number("output-mode"), kFoundOutputMode);
   EXPECT_EQ(run.number("attribute"), kFoundAttribute);
   EXPECT_EQ(run.number("cursor-x"), 0U) << "the last line is left open";
+  expect_found_attribute_below_the_last_line(run);
 }
 
 struct KeyCase {

@@ -41,11 +41,13 @@ void start_line();
 void flush();
 
 // Puts the screen back as the run found it, once its last line is out: on a
-// terminal the attributes are reset and a line left open is ended, so the
-// shell's prompt starts on a line of its own in its own colours; on a
-// Windows console its starting attributes and modes come back. Redirected
-// output gets nothing. Called at every end of the run; a second call does
-// nothing.
+// terminal the attributes are reset, a line left open is ended and the
+// screen below the last line is erased in the terminal's own colours, so
+// that only the program's own lines stay blue and the shell's prompt starts
+// on a line of its own in its own colours; on a Windows console the same
+// with the attribute it had at the start, and its modes come back.
+// Redirected output gets nothing. Called at every end of the run; a second
+// call does nothing.
 void restore_screen();
 
 }  // namespace velk::console

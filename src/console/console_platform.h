@@ -18,13 +18,15 @@ bool line_open();
 #if !defined(_WIN32)
 // The POSIX pieces the stop handler puts right, each safe in a signal
 // handler: the terminal mode taken for key reads, and the screen's colours
-// (as restore_screen() does, without flushing the C stream).
+// with the screen below the last line erased (as restore_screen() does,
+// without flushing the C stream).
 void restore_terminal_mode();
 void put_screen_back();
 #else
 // What the console control handler puts right, from its own thread: the
-// console's starting attribute, an open line ended, and its input and output
-// modes as found (as restore_screen() does, without flushing the C stream).
+// console's starting attribute, an open line ended, the buffer below the
+// last line cleared in that attribute, and its input and output modes as
+// found (as restore_screen() does, without flushing the C stream).
 // Once done, nothing more is written to the console; a second call does
 // nothing.
 void put_console_back();

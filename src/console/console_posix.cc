@@ -7,11 +7,20 @@
 //                             attribute 31 (0x1F) of a PC text screen
 //   ESC [ 2 J                 erase the whole display (in the new colours)
 //   ESC [ H                   cursor to the top-left corner
-// and, at every end of the run (a finished run, a stop, a signal):
+// and, at every end of the run (a finished run, a stop, a signal), after the
+// last line:
 //   ESC [ 0 m                 reset every attribute to the terminal's own
-// followed by a line feed when the last line was left open, so the shell's
-// prompt starts on a line of its own in its own colours. When standard
-// output is not a terminal none of them is sent.
+//   LF                        only when the last line was left open: the
+//                             cursor to the start of a line of its own
+//   ESC [ J                   erase from the cursor to the end of the display,
+//                             in the terminal's own colours
+// so that only the program's own lines stay blue and the shell's prompt
+// starts on a line of its own in its own colours. The line feed comes before
+// the erase: the open line keeps every character, even one in its last
+// column (where the cursor stays on that character until the next one is
+// written, and an erase from there would take it away), and the line it
+// scrolls in at the bottom is erased with the rest. When standard output is
+// not a terminal none of them is sent.
 //
 // Texts are UTF-8 in the program. They go out in the locale's character set
 // (nl_langinfo(CODESET)) wherever that set holds the Cyrillic letters: as
@@ -210,10 +219,14 @@ void restore_screen() {
 void put_screen_back() {
   if (screen_set_up == 0) return;
   screen_set_up = 0;
-  static constexpr char kReset[] = "\x1b[0m\n";
   // Only write(2) here: this also runs inside a signal handler.
-  const std::size_t length = line_open() ? sizeof kReset - 1 : sizeof kReset - 2;
-  (void)!::write(STDOUT_FILENO, kReset, length);
+  static constexpr char kOpenLine[] = "\x1b[0m\n\x1b[J";
+  static constexpr char kClosedLine[] = "\x1b[0m\x1b[J";
+  if (line_open()) {
+    (void)!::write(STDOUT_FILENO, kOpenLine, sizeof kOpenLine - 1);
+  } else {
+    (void)!::write(STDOUT_FILENO, kClosedLine, sizeof kClosedLine - 1);
+  }
 }
 
 void write_utf8(std::string_view text) {

@@ -14,10 +14,11 @@
 //           DISABLE_NEWLINE_AUTO_RETURN off      LF goes back to the line's start
 // Every other bit stays as found. At every end (restore_screen, and the
 // console control handler of stop_signals_windows.cc) the starting
-// attribute comes back, a line left open is ended, and both modes are put
-// back as found. The key events still in the console's input then are
-// discarded (FlushConsoleInputBuffer): text pasted on past the end of the
-// dialogue would otherwise be read by the shell as a command.
+// attribute comes back, a line left open is ended, the rest of the screen
+// buffer from the cursor on is cleared in the starting attribute, and both
+// modes are put back as found. The key events still in the console's input
+// then are discarded (FlushConsoleInputBuffer): text pasted on past the end
+// of the dialogue would otherwise be read by the shell as a command.
 //
 // When standard output is a console, the screen set-up uses the console API:
 //   SetConsoleTextAttribute(0x1F)       text attribute 31: bright white on blue
@@ -25,7 +26,19 @@
 //                                       buffer, then SetConsoleCursorPosition(0, 0)
 // and text is written as UTF-16 with WriteConsoleW, so that Russian shows
 // correctly whatever the console's code page is (with a TrueType font: the
-// raster fonts have Cyrillic only in code pages that hold it).
+// raster fonts have Cyrillic only in code pages that hold it). At the end,
+// after the last line:
+//   SetConsoleTextAttribute(starting attribute)
+//   WriteConsoleW(LF)                   only when the last line was left open
+//   FillConsoleOutputCharacterW / FillConsoleOutputAttribute from the cursor
+//                                       to the end of the buffer: spaces in the
+//                                       starting attribute
+// so that only the program's own lines stay blue. The rest of the whole
+// buffer is cleared, not only of the window, because the set-up painted the
+// whole buffer: rows below the window would show blue as soon as later
+// output scrolls the window down to them. The line feed comes first, as on
+// a terminal (console_posix.cc), so that a row it scrolls in at the bottom
+// of the buffer is cleared with the rest.
 //
 // When standard output is redirected (a file or a pipe), no control of any
 // kind is sent and the text goes out in the console's output code page when
@@ -111,6 +124,19 @@ HANDLE output_console() {
   return kConsole;
 }
 
+// Spaces in `attribute` from the cursor to the end of the screen buffer.
+void clear_from_cursor(HANDLE h, WORD attribute) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(h, &info)) return;
+  const COORD at = info.dwCursorPosition;
+  const DWORD width = static_cast<DWORD>(info.dwSize.X);
+  const DWORD rows_below = static_cast<DWORD>(info.dwSize.Y - at.Y - 1);
+  const DWORD cells = width - static_cast<DWORD>(at.X) + width * rows_below;
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(h, L' ', cells, at, &done);
+  FillConsoleOutputAttribute(h, attribute, cells, at, &done);
+}
+
 }  // namespace
 
 void set_up_screen() {
@@ -153,9 +179,9 @@ void put_console_back() {
     const ConsoleState& s = console_state;
     if (s.output != INVALID_HANDLE_VALUE) {
       if (s.attributes_known) SetConsoleTextAttribute(s.output, s.attributes);
-      // The new line scrolls in with the attribute in force: the found one.
       DWORD written = 0;
       if (line_open()) WriteConsoleW(s.output, L"\n", 1, &written, nullptr);
+      if (s.attributes_known) clear_from_cursor(s.output, s.attributes);
       SetConsoleMode(s.output, s.output_mode);
     }
     if (s.input != INVALID_HANDLE_VALUE) {

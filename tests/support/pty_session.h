@@ -36,6 +36,8 @@ class PtySession {
   void drain(int ms);
   // Everything the program wrote, with the terminal's CR LF turned back into LF.
   std::string output() const;
+  // Everything the program wrote, as the terminal received it.
+  const std::string& raw_output() const { return raw_; }
   // The output after the last text that wait_for() found.
   std::string output_since_wait() const;
 

@@ -14,8 +14,11 @@ inline const std::string kBanner =
 inline const std::string kStopLine = "Работа программы остановлена досрочно.";
 inline const std::string kFinalLine = "Работа программы завершена.";
 // What the program sends a terminal after its last line: the attributes
-// reset, and the line ended when the last line was left open.
-inline const std::string kScreenRestored = "\x1b[0m\n";
+// reset, the line ended when it was left open, and the screen erased from
+// there on. kScreenRestored follows an open line, kScreenRestoredAfterLineEnd
+// a line already ended.
+inline const std::string kScreenRestored = "\x1b[0m\n\x1b[J";
+inline const std::string kScreenRestoredAfterLineEnd = "\x1b[0m\x1b[J";
 
 inline const std::string kHelpText =
     "В текущей папке отсутствуют файлы <G010DS1.bin>, <G512DS1.bin>.\n"

@@ -29,11 +29,12 @@
 //                         long after it the program ended
 // After the script, the driver waits for the program to end and writes
 // REPORT: key=value lines with the exit code, the console's modes, its
-// attribute, the cursor's column and, as screen=..., every row of the
-// screen buffer that holds text. Any failure of its own (a command it
-// cannot carry out, a wait that times out) is written as error=... and
-// makes the driver's exit status 2, so that a test never reads a report
-// that does not say what happened.
+// attribute, the cursor's column and row, as screen=..., every row of the
+// screen buffer that holds text, and as attributes=..., the attributes of
+// every row of the buffer, from the top, as runs of equal attributes: each
+// run the attribute in hex, "*" and the number of cells ("1f*27 2e*53"). Any failure of its own (a
+// command it cannot carry out, a wait that times out) is written as error=... and makes the
+// driver's exit status 2, so that a test never reads a report that does not say what happened.
 #include <windows.h>
 
 #include <cstdio>
@@ -91,6 +92,25 @@ std::vector<std::wstring> screen_rows(HANDLE out) {
     rows.push_back(text);
   }
   return rows;
+}
+
+// The attributes of row y as runs: "1f*27 2e*53".
+std::string attribute_runs(HANDLE out, SHORT y, SHORT width) {
+  std::vector<WORD> cells(static_cast<std::size_t>(width));
+  DWORD read = 0;
+  ReadConsoleOutputAttribute(out, cells.data(), static_cast<DWORD>(cells.size()), COORD{0, y},
+                             &read);
+  std::string runs;
+  for (DWORD x = 0; x < read;) {
+    DWORD n = 1;
+    while (x + n < read && cells[x + n] == cells[x]) ++n;
+    char run[32];
+    std::snprintf(run, sizeof run, "%s%x*%lu", runs.empty() ? "" : " ", unsigned{cells[x]},
+                  static_cast<unsigned long>(n));
+    runs += run;
+    x += n;
+  }
+  return runs;
 }
 
 bool screen_shows(HANDLE out, const std::wstring& text) {
@@ -234,8 +254,12 @@ struct Driver {
     GetConsoleScreenBufferInfo(out, &info);
     report.push_back("attribute=" + hex(info.wAttributes));
     report.push_back("cursor-x=" + std::to_string(info.dwCursorPosition.X));
+    report.push_back("cursor-y=" + std::to_string(info.dwCursorPosition.Y));
     for (const std::wstring& row : screen_rows(out)) {
       if (!row.empty()) report.push_back("screen=" + narrow(row));
+    }
+    for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+      report.push_back("attributes=" + attribute_runs(out, y, info.dwSize.X));
     }
   }
 };
