@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The colour reduction's course, step by step (colour_reduction.h tells it
-// whole): the shortcut for a picture already in console colours, the
-// picture's histograms and candidates, the palettes searched for, and the
-// ditherings tried with them.
+// The colour reduction's course, step by step (docs/colour-reduction.md
+// tells it whole): the shortcut for a picture already in console colours,
+// the picture's histograms and candidates, the palettes searched for, and
+// the ditherings tried with them.
 #include "colour_reduction.h"
 
 #include <algorithm>
