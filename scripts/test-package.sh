@@ -27,9 +27,10 @@ version=$("$root/install/usr/bin/velk3img" --version)
   fail "velk3img --version says '$version'"
 "$root/install/usr/bin/velk3img" extract "$root/demo/velk3.bin" -o "$root/demo" >/dev/null
 cmp -s "$root/demo/ris1.bin" build-package/demo/ris1.bin || fail "the picture did not come back"
-for page in velk3ris velk3img; do
-  man -l "$root/install/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 ||
-    zcat "$root/install/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "no man page $page"
+# Each page in English and in Russian.
+for page in man1/velk3ris man1/velk3img ru/man1/velk3ris ru/man1/velk3img; do
+  man -l "$root/install/usr/share/man/$page.1.gz" >/dev/null 2>&1 ||
+    zcat "$root/install/usr/share/man/$page.1.gz" | grep -q '^\.TH' || fail "no man page $page"
 done
 cmp -s "$root/install/usr/share/velk3ris/velk3.html" build-web/velk3.html ||
   fail "the package lacks the page velk3.html"
