@@ -114,7 +114,39 @@ header_only() {
     "$(version_of libcli11-dev)" "$deps/headers/cli11" >"$prefix/lib/pkgconfig/CLI11.pc"
 }
 
+# What goes into the programs, for the .zip (the top CMakeLists.txt makes
+# ВЕРСИИ.txt of it): a line "SOURCE VERSION WHAT" for every library linked
+# statically, named by its Debian source package and version: the decoders
+# as built here (their stamps), the header-only stb and CLI11, MinGW-w64's
+# zlib, and the C++ and C runtimes the compilers put into both programs.
+record_versions() {
+  local entry name
+  for entry in "${sources[@]}"; do
+    name=${entry%%:*}
+    printf '%-16s %-32s %s\n' "$name" "$(cat "$deps/src/$name.version")" "velk3img.exe"
+  done
+  installed_source libstb-dev "velk3img.exe: stb_image"
+  installed_source libcli11-dev "velk3img.exe: CLI11"
+  file_source "$($host-gcc -print-file-name=libz.a)" "velk3img.exe: zlib"
+  file_source "$($host-g++ -print-file-name=libstdc++.a)" "both: libstdc++, libgcc"
+  file_source "$($host-gcc -print-file-name=libmingw32.a)" "both: the MinGW-w64 runtime"
+}
+installed_source() {  # installed_source PACKAGE WHAT
+  local source source_version package version what=$2
+  read -r source source_version package version < <(dpkg-query -W \
+    -f='${source:Package} ${source:Version} ${Package} ${Version}\n' "$1")
+  [ "$package $version" = "$source $source_version" ] || what="$what ($package $version)"
+  printf '%-16s %-32s %s\n' "$source" "$source_version" "$what"
+}
+file_source() {  # file_source FILE WHAT: the package that holds FILE
+  local package
+  package=$(dpkg -S "$(readlink -f "$1")" | head -1 | cut -d: -f1)
+  installed_source "$package" "$2"
+}
+
 start=$(date +%s)
 fetch_sources
 header_only
 build_sources
+record_versions >"$deps/versions.new"
+mv "$deps/versions.new" "$deps/versions"

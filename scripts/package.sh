@@ -3,7 +3,10 @@
 # Builds the packages: build-package/velk3ris_VERSION_ARCH.deb (with Debian's
 # hardening flags, checked by lintian) and
 # build-windows/velk3ris-VERSION-windows-x86_64.zip, both with the page
-# velk3.html.
+# velk3.html (in the .deb /usr/share/velk3ris/velk3.html). The .zip also
+# holds ПРОЧТИ.txt and README.txt (how to start each program and the page),
+# the READMEs with the pictures they link, ВЕРСИИ.txt (the libraries inside
+# the programs), the changelog and the licence: packaging/windows/zip.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-packages.sh
