@@ -40,7 +40,7 @@ ensure_packages g++ cmake make pkg-config libgtest-dev locales valgrind clang li
   libcli11-dev libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev binutils-m68k-linux-gnu \
   liblcms2-dev libexif-dev zlib1g-dev dpkg-dev lintian file emscripten chromium \
   libz-mingw-w64-dev nasm autoconf automake libtool autopoint debian-archive-keyring \
-  ca-certificates python3 blastem mednafen xvfb xdotool x11-apps
+  ca-certificates python3 blastem mednafen xvfb xdotool x11-apps tmux
 
 # The Windows build of the tests may use a decoder older than the Linux
 # build's when the archive no longer gives the same version (it says so);
