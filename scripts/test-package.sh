@@ -25,7 +25,7 @@ case "$out" in *"Работа программы завершена.") ;; *) fai
 version=$("$root/install/usr/bin/velk3img" --version)
 [ "$version" = "velk3img $(sed -n 's/^project(velk3ris VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
   fail "velk3img --version says '$version'"
-"$root/install/usr/bin/velk3img" extract "$root/demo/velk3.bin" -o "$root/demo" >/dev/null
+"$root/install/usr/bin/velk3img" extract "$root/demo/velk3.bin" -o "$root/demo" --force >/dev/null
 cmp -s "$root/demo/ris1.bin" build-package/demo/ris1.bin || fail "the picture did not come back"
 for page in velk3ris velk3img; do
   man -l "$root/install/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 ||
