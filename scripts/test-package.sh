@@ -28,7 +28,7 @@ case "$out" in *"Работа программы завершена.") ;; *) fai
 version=$("$root/install/usr/bin/velk3img" --version)
 [ "$version" = "velk3img $(sed -n 's/^project(velk3ris VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
   fail "velk3img --version says '$version'"
-"$root/install/usr/bin/velk3img" extract "$root/demo/velk3.bin" -o "$root/demo" >/dev/null
+"$root/install/usr/bin/velk3img" extract "$root/demo/velk3.bin" -o "$root/demo" --force >/dev/null
 cmp -s "$root/demo/ris1.bin" build-package/demo/ris1.bin || fail "the picture did not come back"
 # Each page in English and in Russian.
 for page in man1/velk3ris man1/velk3img ru/man1/velk3ris ru/man1/velk3img; do

@@ -77,13 +77,16 @@ TEST(Messages, MadeOfMessagesAndNames) {
        "out/ris1.bin: cannot be written: there is no folder out",
        "out/ris1.bin: не записывается: нет папки out"},
       {"a palette's line within the palette file",
-       about("ris2.palette", message<MessageId::not_a_palette_file>(
-                                 message<MessageId::line_has_ignored_bits>(12, "0fff"))),
-       "ris2.palette: not a palette file: line 12, 0fff, has bits the console ignores: a palette "
-       "word is 0 and three even digits (0 2 4 6 8 a c e), blue, green, red",
-       "ris2.palette: не файл палитры: строка 12, 0fff, содержит биты, которых приставка не "
-       "видит: слово палитры — это 0 и три чётные цифры (0 2 4 6 8 a c e): синий, зелёный, "
-       "красный"},
+       about("ris2.palette", message<MessageId::word_has_ignored_bits>(12, "0fff", "0eee")),
+       "ris2.palette: line 12: 0fff has bits the console ignores; it shows as 0eee",
+       "ris2.palette: строка 12: в 0fff есть биты, которых приставка не видит; она покажет "
+       "0eee"},
+      {"a counted noun in its place",
+       message<MessageId::wrote_pictures_of_board>(Count{5, NounId::picture}, "AT29C010"),
+       "Wrote 5 pictures of the AT29C010 board.", "Записано с платы AT29C010: 5 рисунков."},
+      {"a count within a message within a message",
+       about("G010DS2.bin", message<MessageId::partner_length>(Count{1, NounId::byte}, 130924)),
+       "G010DS2.bin: 1 byte, should be 130924", "G010DS2.bin: 1 байт, а должно быть 130924"},
       {"the system's words stay as the system says them",
        about("p.png", message<MessageId::cannot_be_read>("Permission denied")),
        "p.png: cannot be read: Permission denied", "p.png: не читается: Permission denied"},
@@ -104,6 +107,46 @@ TEST(Messages, MadeOfMessagesAndNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(said(c.message, Language::english), c.english) << c.title;
     EXPECT_EQ(said(c.message, Language::russian), c.russian) << c.title;
+  }
+}
+
+// The form a number gives its noun: English 1 and the rest; Russian 1,
+// 21, 101 ... (but 11, 111); 2-4, 22-24 ... (but 12-14); and the rest.
+TEST(Messages, CountedNounsTakeTheFormOfTheirNumber) {
+  const struct {
+    std::int64_t number;
+    std::string english, russian;
+  } cases[] = {
+      {0, "0 pictures", "0 рисунков"},       {1, "1 picture", "1 рисунок"},
+      {2, "2 pictures", "2 рисунка"},        {4, "4 pictures", "4 рисунка"},
+      {5, "5 pictures", "5 рисунков"},       {11, "11 pictures", "11 рисунков"},
+      {12, "12 pictures", "12 рисунков"},    {14, "14 pictures", "14 рисунков"},
+      {20, "20 pictures", "20 рисунков"},    {21, "21 pictures", "21 рисунок"},
+      {22, "22 pictures", "22 рисунка"},     {25, "25 pictures", "25 рисунков"},
+      {101, "101 pictures", "101 рисунок"},  {111, "111 pictures", "111 рисунков"},
+      {112, "112 pictures", "112 рисунков"}, {1002, "1002 pictures", "1002 рисунка"},
+      {-1, "-1 pictures", "-1 рисунок"},     {-12, "-12 pictures", "-12 рисунков"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(counted({c.number, NounId::picture}, Language::english), c.english);
+    EXPECT_EQ(counted({c.number, NounId::picture}, Language::russian), c.russian);
+  }
+  // Every noun in each of its forms.
+  const struct {
+    NounId noun;
+    std::string english_1, english_3, russian_1, russian_3, russian_5;
+  } nouns[] = {
+      {NounId::picture_file, "1 picture file", "3 picture files", "1 файл рисунка",
+       "3 файла рисунков", "5 файлов рисунков"},
+      {NounId::byte, "1 byte", "3 bytes", "1 байт", "3 байта", "5 байтов"},
+      {NounId::line, "1 line", "3 lines", "1 строка", "3 строки", "5 строк"},
+  };
+  for (const auto& c : nouns) {
+    EXPECT_EQ(counted({1, c.noun}, Language::english), c.english_1);
+    EXPECT_EQ(counted({3, c.noun}, Language::english), c.english_3);
+    EXPECT_EQ(counted({1, c.noun}, Language::russian), c.russian_1);
+    EXPECT_EQ(counted({3, c.noun}, Language::russian), c.russian_3);
+    EXPECT_EQ(counted({5, c.noun}, Language::russian), c.russian_5);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "md_colour.h"
 #include "message.h"
@@ -24,9 +26,6 @@ TEST(PaletteFile, WritesTheKeysTheDialogueTakes) {
 
 TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
   const std::string good = format_palette(PaletteWords{});
-  const std::string bits =
-      ", has bits the console ignores: a palette word is 0 and three even digits (0 2 4 6 8 a c "
-      "e), blue, green, red";
   const std::string not_hexadecimal = " is not four small hexadecimal characters (0-9, a-f)";
   const struct {
     std::string text;
@@ -40,10 +39,7 @@ TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
       {good.substr(0, 10) + "0ee\n" + good.substr(15), "line 3" + not_hexadecimal},
       {"0eeg\n" + good.substr(5), "line 1" + not_hexadecimal},
       {"0eee\r\r\n" + good.substr(5), "line 1" + not_hexadecimal},  // two carriage returns
-      // Bits outside the console's 0000 BBB0 GGG0 RRR0:
-      {"0fff\n" + good.substr(5), "line 1, 0fff" + bits},
-      {"1000\n" + good.substr(5), "line 1, 1000" + bits},
-      {good.substr(0, 75) + "0ee1\n", "line 16, 0ee1" + bits},
+      {"00605\n" + good.substr(5), "line 1" + not_hexadecimal},
   };
   for (const auto& c : bad) {
     std::optional<Message> error;
@@ -53,6 +49,37 @@ TEST(PaletteFile, RefusesWhatTheDialogueWouldNotTake) {
   }
   std::optional<Message> error;
   EXPECT_TRUE(parse_palette(good.substr(0, 79), &error)) << "the last line feed may be missing";
+}
+
+// The dialogue takes any four small hexadecimal characters and the
+// firmware holds them as typed, so a palette file may too: a word with bits
+// outside the console's 0000 BBB0 GGG0 RRR0 comes back as it is written,
+// each with a warning that names its line and what the console shows.
+TEST(PaletteFile, TakesWordsWithBitsTheConsoleIgnoresWithAWarning) {
+  PaletteWords words{};
+  words[0] = 0x0605;   // a low bit of red
+  words[2] = 0x1eee;   // the top four bits
+  words[9] = 0x0eee;   // a word the console reads whole
+  words[15] = 0xffff;  // every bit
+  const std::string text = format_palette(words);
+  EXPECT_EQ(text.substr(0, 15), "0605\n0000\n1eee\n");
+  std::optional<Message> error;
+  const auto taken = parse_palette(text, &error);
+  ASSERT_TRUE(taken.has_value()) << said(*error, Language::english);
+  EXPECT_EQ(*taken, words);
+  std::vector<std::string> english, russian;
+  for (const Message& warning : ignored_bits(*taken)) {
+    english.push_back(said(warning, Language::english));
+    russian.push_back(said(warning, Language::russian));
+  }
+  EXPECT_EQ(english, (std::vector<std::string>{
+                         "line 1: 0605 has bits the console ignores; it shows as 0604",
+                         "line 3: 1eee has bits the console ignores; it shows as 0eee",
+                         "line 16: ffff has bits the console ignores; it shows as 0eee",
+                     }));
+  EXPECT_EQ(russian.at(0),
+            "строка 1: в 0605 есть биты, которых приставка не видит; она покажет 0604");
+  EXPECT_TRUE(ignored_bits(PaletteWords{0x0eee, 0x0e0e, 0x00e0}).empty());
 }
 
 TEST(PaletteFile, TakesWindowsLineEnds) {

@@ -128,7 +128,7 @@ TEST(Card, RefusalsWriteNothing) {
   const struct {
     std::vector<std::string> args;
     int status;
-    std::string english, russian;  // the whole error output; "" where CLI11 words it
+    std::string english, russian;  // the whole error output
   } cases[] = {
       {{"card", "testcard"},
        2,
@@ -142,9 +142,15 @@ TEST(Card, RefusalsWriteNothing) {
        "velk3img: gone: нет такой папки (-o называет папку, которая есть)\n"},
       {{"card", "crosshatch", "-n", "6"},
        2,
-       "-n: Value 6 not in range 1 to 5\nRun with --help for more information.\n",
-       "-n: значение 6 не в пределах от 1 до 5\nПодробнее: --help.\n"},
-      {{"card", "crosshatch", "--tv", "secam"}, 2, "", ""},
+       "velk3img: -n takes a number from 1 to 5, not \"6\"\nRun with --help for more "
+       "information.\n",
+       "velk3img: -n принимает число от 1 до 5, а не \"6\"\nПодробнее: --help.\n"},
+      {{"card", "crosshatch", "--tv", "secam"},
+       2,
+       "velk3img: --tv takes pal, ntsc or square, not \"secam\": a SECAM set is pal (625 lines, "
+       "as a PAL set)\nRun with --help for more information.\n",
+       "velk3img: --tv принимает pal, ntsc или square, а не \"secam\": телевизор SECAM — это pal "
+       "(625 строк, как у PAL)\nПодробнее: --help.\n"},
   };
   for (const auto& c : cases) {
     for (const bool russian : {false, true}) {
@@ -155,12 +161,8 @@ TEST(Card, RefusalsWriteNothing) {
       const RunResult r = velk3img(folder, c.args, environment);
       EXPECT_EQ(r.status, c.status);
       const std::string& expected = russian ? c.russian : c.english;
-      if (!expected.empty()) {
-        EXPECT_EQ(r.error_output,
-                  program_speaks_cp866() ? from_cp866(to_cp866(expected, '?')) : expected);
-      } else {
-        EXPECT_NE(r.error_output, "");
-      }
+      EXPECT_EQ(r.error_output,
+                program_speaks_cp866() ? from_cp866(to_cp866(expected, '?')) : expected);
       EXPECT_EQ(r.output, "");
       EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was written";
     }

@@ -234,13 +234,16 @@ void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 class CropRefused : public ::testing::TestWithParam<Refusal> {};
 
 const std::string kNotFourNumbers =
-    "a crop is four whole numbers separated by commas, X,Y,W,H (such as 100,50,640,480): ";
+    "--crop takes four whole numbers separated by commas, X,Y,W,H (such as 100,50,640,480), not ";
 const std::string kNotFourNumbersRu =
-    "часть рисунка задают четыре целых числа через запятую, X,Y,W,H (например, 100,50,640,480): ";
+    "--crop принимает четыре целых числа через запятую, X,Y,W,H (например, 100,50,640,480), а "
+    "не ";
 const std::string kOutOfBounds =
-    "the width and height W,H are 1 to 60000 pixels and the corner X,Y lies within ±60000: ";
+    "--crop takes a width and height W,H of 1 to 60000 pixels and a corner X,Y within ±60000, "
+    "not ";
 const std::string kOutOfBoundsRu =
-    "ширина и высота W,H — от 1 до 60000 точек, угол X,Y — в пределах ±60000: ";
+    "--crop принимает ширину и высоту W,H от 1 до 60000 точек и угол X,Y в пределах ±60000, а "
+    "не ";
 
 TEST_P(CropRefused, AsAUsageError) {
   const Refusal& c = GetParam();
@@ -253,7 +256,7 @@ TEST_P(CropRefused, AsAUsageError) {
                          : std::vector<std::pair<std::string, std::string>>{});
     EXPECT_EQ(r.status, 2);
     const std::string expected =
-        "velk3img: --crop: " + (russian ? c.russian : c.english) + c.crop + "\n" +
+        "velk3img: " + (russian ? c.russian : c.english) + "\"" + c.crop + "\"\n" +
         (russian ? "Подробнее: --help.\n" : "Run with --help for more information.\n");
     // Through code page 866 a dash comes out as ?.
     EXPECT_EQ(r.error_output,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -319,6 +320,7 @@ TEST(Import, SeveralPicturesThenTheKeysIntoVelk3ris) {
   ASSERT_EQ(keys.status, 0) << keys.error_output;
   EXPECT_EQ(keys.output, folder.read("ris3.palette") + folder.read("ris4.palette"))
       << "no question is asked without picture 1, so no answer comes first";
+  EXPECT_EQ(keys.error_output, "") << "import makes no word with bits the console ignores";
   const RunResult run = run_velk3ris(folder.path(), {.input = keys.output});
   ASSERT_EQ(run.status, 0) << run.output;
   fs::create_directory(folder / "back");
@@ -416,7 +418,7 @@ TEST(Import, TransparentPartsShowTheBackground) {
   folder.write("clear.png", clear_png());
   const RunResult black = velk3img(folder, {"import", "clear.png", "--fit", "stretch"});
   ASSERT_EQ(black.status, 0) << black.error_output;
-  EXPECT_NE(black.output.find("Its transparent parts show black (--background COLOUR chooses "
+  EXPECT_NE(black.output.find("Its transparent parts show black (--background RRGGBB chooses "
                               "another)."),
             std::string::npos);
   EXPECT_EQ(pixels(folder.read("ris1.png"))[0], 0);
@@ -444,18 +446,18 @@ TEST(Reports, InTheUsersLanguage) {
       {"English",
        {},
        "Wrote ris1.bin, ris1.palette and ris1.png. Its transparent parts show black (--background "
-       "COLOUR chooses another). The palette groups for the dialogue:\n",
+       "RRGGBB chooses another). The palette groups for the dialogue:\n",
        "clear.png: Wrote ris2.bin, ris2.palette and ris2.png. The palette groups for the "
        "dialogue:\n",
        "clear.png: Wrote ris3.bin, ris3.palette and ris3.png. The palette groups for the "
        "dialogue:\n",
-       "Wrote 1 picture(s) of the AT29C512 board.\n"},
+       "Wrote 1 picture of the AT29C512 board.\n"},
       {"Russian", kRussian,
        "Записаны ris1.bin, ris1.palette и ris1.png. Прозрачные части будут чёрными (другой цвет "
-       "задаёт --background). Группы палитры для диалога:\n",
+       "задаёт --background RRGGBB). Группы палитры для диалога:\n",
        "clear.png: Записаны ris2.bin, ris2.palette и ris2.png. Группы палитры для диалога:\n",
        "clear.png: Записаны ris3.bin, ris3.palette и ris3.png. Группы палитры для диалога:\n",
-       "Записаны рисунки: 1, с платы AT29C512.\n"},
+       "Записано с платы AT29C512: 1 рисунок.\n"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -468,9 +470,166 @@ TEST(Reports, InTheUsersLanguage) {
         velk3img(folder, {"import", "clear.png", "clear.png", "-n", "2", "--background", "000000"},
                  c.environment);
     EXPECT_EQ(two.output, c.second + groups + c.third + groups) << c.language;
-    const RunResult extracted = velk3img(folder, {"extract", "G512DS1.bin"}, c.environment);
+    fs::create_directory(folder / "back");
+    const RunResult extracted =
+        velk3img(folder, {"extract", "G512DS1.bin", "-o", "back"}, c.environment);
     EXPECT_EQ(extracted.output, c.extracted) << c.language;
   }
+}
+
+// Extract never replaces picture files the user did not name: into a
+// folder that holds any risN.* (N 1 to 5, any ending, any letter case) it
+// lists them, in order, and changes nothing; with --force it replaces them
+// and removes the preview risN.png of each picture it wrote. Other files
+// stay as they are either way.
+TEST(Extract, ReplacesPictureFilesOnlyWithForce) {
+  const std::vector<std::pair<std::string, std::string>> there = {
+      {"ris1.bin", "an earlier picture"},
+      {"ris1.palette", "an earlier palette"},
+      {"RIS3.PNG", "a preview of another picture"},
+      {"ris5.txt", "notes on picture 5"},
+      {"ris6.bin", "no picture of the generator"},
+      {"ris1", "no ending"},
+      {"notes.txt", "someone's notes"},
+  };
+  const struct {
+    const char* language;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string refusal;
+  } cases[] = {
+      {"English",
+       {},
+       "velk3img: out: it holds 4 picture files already; extract replaces them only with "
+       "--force:\n  RIS3.PNG\n  ris1.bin\n  ris1.palette\n  ris5.txt\n"},
+      {"Russian", kRussian,
+       "velk3img: out: в ней уже есть 4 файла рисунков; extract заменяет их только с ключом "
+       "--force:\n  RIS3.PNG\n  ris1.bin\n  ris1.palette\n  ris5.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ScratchFolder folder;
+    folder.write("G010DS1.bin", chip_image(130924, 1));
+    folder.write("G010DS2.bin", chip_image(130924, 2));
+    fs::create_directory(folder / "out");
+    fs::create_directory(folder / "fresh");
+    for (const auto& [name, bytes] : there) folder.write("out/" + name, bytes);
+    const auto before = folder.snapshot();
+    const RunResult refused =
+        velk3img(folder, {"extract", "G010DS1.bin", "-o", "out"}, c.environment);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.error_output, c.refusal);
+    EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
+
+    // What the firmware holds, extracted where no picture file was.
+    ASSERT_EQ(velk3img(folder, {"extract", "G010DS1.bin", "-o", "fresh"}, c.environment).status, 0);
+    const RunResult forced =
+        velk3img(folder, {"extract", "G010DS1.bin", "-o", "out", "--force"}, c.environment);
+    ASSERT_EQ(forced.status, 0) << forced.error_output;
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, bytes] : folder.snapshot()) {
+      if (name.starts_with("fresh/")) expected["out/" + name.substr(6)] = bytes;
+    }
+    for (const char* kept : {"ris5.txt", "ris6.bin", "ris1", "notes.txt"}) {
+      expected[std::string("out/") + kept] = "file:" + folder.read(std::string("out/") + kept);
+    }
+    std::map<std::string, std::string> out;
+    for (const auto& [name, bytes] : folder.snapshot()) {
+      if (name.starts_with("out/")) out[name] = bytes;
+    }
+    EXPECT_EQ(out, expected) << "RIS3.PNG gone, the rest of the pictures replaced";
+    EXPECT_EQ(folder.read("out/ris5.txt"), "notes on picture 5");
+  }
+}
+
+// A preview that cannot go leaves every file as it was: the pictures are
+// not replaced either.
+TEST(Extract, APreviewThatCannotGoChangesNothing) {
+  ScratchFolder folder;
+  folder.write("G512DS1.bin", chip_image(53788, 1));
+  folder.write("G512DS2.bin", chip_image(53788, 2));
+  fs::create_directory(folder / "out");
+  fs::create_directory(folder / "out/ris1.png");  // a folder, where a preview would be
+  folder.write("out/ris1.bin", "an earlier picture");
+  const auto before = folder.snapshot();
+  const RunResult r = velk3img(folder, {"extract", "G512DS1.bin", "-o", "out", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.error_output,
+            "velk3img: out/ris1.png: cannot be removed: something other than a file stands "
+            "there\n");
+  EXPECT_EQ(snapshot_differences(before, folder.snapshot()), "");
+}
+
+// A palette word with bits the console ignores (its lowest bit of a
+// level, its top four bits) is one velk3ris takes and the firmware holds:
+// show and keys take it with a warning naming the file and the line, keys
+// hands it on as it is written, show draws what the console shows, and
+// extract gives it back as the firmware holds it.
+TEST(Palette, WordsWithBitsTheConsoleIgnoresAreTakenWithAWarning) {
+  Board board(kAt29c512, {});
+  const ScratchFolder& folder = board.folder();
+  Indices indices(320 * 240);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 16);
+  folder.write("ris1.bin", pack_picture(indices, TileOrder::rows));
+  PaletteWords written{}, shown{};
+  for (std::uint16_t k = 0; k < 16; ++k)
+    written[k] = static_cast<std::uint16_t>(k * 0x0112 & 0x0EEE);
+  written[2] = 0x0605;
+  written[9] = 0x1eee;
+  for (std::size_t k = 0; k < 16; ++k) shown[k] = static_cast<std::uint16_t>(written[k] & 0x0EEE);
+  const std::string palette = img::format_palette(written);
+  folder.write("ris1.palette", palette);
+  folder.write("shown.palette", img::format_palette(shown));
+
+  const struct {
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string show, keys;
+  } cases[] = {
+      {{},
+       "velk3img: ris1.palette: line 3: 0605 has bits the console ignores; it shows as 0604\n"
+       "velk3img: ris1.palette: line 10: 1eee has bits the console ignores; it shows as 0eee\n",
+       "velk3img: ./ris1.palette: line 3: 0605 has bits the console ignores; it shows as 0604\n"
+       "velk3img: ./ris1.palette: line 10: 1eee has bits the console ignores; it shows as "
+       "0eee\n"},
+      {kRussian,
+       "velk3img: ris1.palette: строка 3: в 0605 есть биты, которых приставка не видит; она "
+       "покажет 0604\n"
+       "velk3img: ris1.palette: строка 10: в 1eee есть биты, которых приставка не видит; она "
+       "покажет 0eee\n",
+       "velk3img: ./ris1.palette: строка 3: в 0605 есть биты, которых приставка не видит; она "
+       "покажет 0604\n"
+       "velk3img: ./ris1.palette: строка 10: в 1eee есть биты, которых приставка не видит; она "
+       "покажет 0eee\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult show = velk3img(folder, {"show", "ris1.bin", "-o", "x.png"}, c.environment);
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.error_output, c.show);
+    const RunResult keys = velk3img(folder, {"keys"}, c.environment);
+    EXPECT_EQ(keys.status, 0);
+    EXPECT_EQ(keys.error_output, c.keys);
+    EXPECT_EQ(keys.output, "y" + palette);
+  }
+  ASSERT_EQ(
+      velk3img(folder, {"show", "ris1.bin", "--palette", "shown.palette", "-o", "as-seen.png"})
+          .status,
+      0);
+  EXPECT_TRUE(folder.read("x.png") == folder.read("as-seen.png"))
+      << "drawn as the console shows the words";
+
+  const RunResult keys = velk3img(folder, {"keys"});
+  const RunResult run = run_velk3ris(folder.path(), {.input = keys.output});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(board.written_word(1, 2), 0x0605);
+  EXPECT_EQ(board.written_word(1, 9), 0x1eee);
+  fs::create_directory(folder / "back");
+  ASSERT_EQ(velk3img(folder, {"extract", "velk3.bin", "-o", "back"}).status, 0);
+  EXPECT_EQ(folder.read("back/ris1.palette"), palette) << "as the firmware holds it";
+  const RunResult again = velk3img(folder, {"show", "back/ris1.bin", "-o", "again.png"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.error_output.find("back/ris1.palette: line 3: 0605"), std::string::npos)
+      << again.error_output;
+  EXPECT_TRUE(folder.read("again.png") == folder.read("as-seen.png"));
 }
 
 // Standard output on a full disk: what a command prints is part of its
@@ -493,7 +652,9 @@ TEST(StandardOutput, OnAFullDiskTheCommandFails) {
       {{"import", "clear.png", "-n", "2"},
        {},
        "what it printed cannot be written to standard output"},
-      {{"extract", "G512DS1.bin"}, kRussian, "напечатанное не выводится в стандартный вывод"},
+      {{"extract", "G512DS1.bin", "--force"},
+       kRussian,
+       "напечатанное не выводится в стандартный вывод"},
       {{"--help"}, kRussian, "напечатанное не выводится в стандартный вывод"},
   };
   for (const auto& c : cases) {
@@ -687,7 +848,7 @@ INSTANTIATE_TEST_SUITE_P(
                     chip_pair_512(f);
                     fs::create_hard_link(f / "G512DS1.bin", f / "ris1.bin");
                   },
-                  {"extract", "G512DS1.bin"},
+                  {"extract", "G512DS1.bin", "--force"},
                   1,
                   {"ris1.palette"},
                   "velk3img: ./ris1.bin: cannot be written: it is a file this command reads",
@@ -728,16 +889,16 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             {"ris5.bin"},
             "velk3img: 2 pictures from number 5 do not fit: the generator holds pictures 1 to 5",
-            "velk3img: рисунков 2, с номера 5 они не помещаются: в генераторе рисунки с 1 по 5"},
+            "velk3img: 2 рисунка с номера 5 не помещаются: в генераторе рисунки с 1 по 5"},
         ErrorCase{"ImportWithABadBackground",
                   nothing,
                   {"import", "a.png", "--background", "red"},
                   2,
                   {"ris1.bin"},
-                  "velk3img: --background: a colour is six hexadecimal digits, RRGGBB (000000 "
-                  "black, ffffff white): red",
-                  "velk3img: --background: цвет — это шесть шестнадцатеричных цифр RRGGBB (000000 "
-                  "— чёрный, ffffff — белый): red"},
+                  "velk3img: --background takes a colour as six hexadecimal digits, RRGGBB "
+                  "(000000 black, ffffff white), not \"red\"",
+                  "velk3img: --background принимает цвет — шесть шестнадцатеричных цифр RRGGBB "
+                  "(000000 — чёрный, ffffff — белый), а не \"red\""},
         ErrorCase{"ShowOfAFileOfTheWrongLength",
                   [](const ScratchFolder& f) { f.write("x.bin", Bytes(1000, '\0')); },
                   {"show", "x.bin", "-o", "x.png"},
@@ -773,20 +934,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "hexadecimal characters (0-9, a-f)",
                   "velk3img: ris1.palette: не файл палитры: строка 1 — не четыре малых "
                   "шестнадцатеричных знака (0-9, a-f)"},
-        ErrorCase{"ShowWithAPaletteWordOffTheGrid",
+        ErrorCase{"ShowWithAPaletteOfOneLine",
                   [](const ScratchFolder& f) {
                     f.write("ris1.bin", Bytes(38400, '\0'));
-                    f.write("ris1.palette", "0fff\n" + img::format_palette({}).substr(5));
+                    f.write("ris1.palette", "0eee\n");
                   },
                   {"show", "ris1.bin", "-o", "x.png"},
                   1,
                   {"x.png"},
-                  "velk3img: ris1.palette: not a palette file: line 1, 0fff, has bits the console "
-                  "ignores: a palette word is 0 and three even digits (0 2 4 6 8 a c e), blue, "
-                  "green, red",
-                  "velk3img: ris1.palette: не файл палитры: строка 1, 0fff, содержит биты, которых "
-                  "приставка не видит: слово палитры — это 0 и три чётные цифры (0 2 4 6 8 a c e): "
-                  "синий, зелёный, красный"},
+                  "velk3img: ris1.palette: not a palette file: it has 1 line, not 16",
+                  "velk3img: ris1.palette: не файл палитры: в нём 1 строка, а не 16"},
         ErrorCase{"ExtractWithoutTheOtherChipImage",
                   [](const ScratchFolder& f) { f.write("G512DS11.bin", chip_image(53788, 1)); },
                   {"extract", "G512DS11.bin"},
@@ -858,7 +1015,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {},
                   "velk3img: ./ris1.palette: not a palette file: it has 2 lines, not 16",
-                  "velk3img: ./ris1.palette: не файл палитры: строк в нём 2, а не 16"},
+                  "velk3img: ./ris1.palette: не файл палитры: в нём 2 строки, а не 16"},
         ErrorCase{"KeysForAPictureOfTheWrongLength",
                   [](const ScratchFolder& f) {
                     chip_pair_512(f);
@@ -876,121 +1033,167 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "velk3img: gone: no such folder",
                   "velk3img: gone: нет такой папки"},
-        // CLI11's errors, told by their kind and said in velk3img's words.
-        ErrorCase{"NoCommand",
+        // The command line's errors, in velk3img's words, listing the choices.
+        ErrorCase{"AnUnknownCommand",
                   nothing,
-                  {},
+                  {"frame", "a.png"},
                   2,
                   {},
-                  "A subcommand is required",
-                  "Нужна команда: import, show, extract, keys или card"},
+                  "velk3img: there is no command frame; the commands are import, show, extract, "
+                  "keys and card",
+                  "velk3img: нет команды frame; команды такие: import, show, extract, keys и card"},
+        ErrorCase{"AnUnknownOptionBeforeTheCommand",
+                  nothing,
+                  {"--verbose", "import", "a.png"},
+                  2,
+                  {},
+                  "velk3img: there is no option --verbose; the options before a command are -h, "
+                  "--help, --version",
+                  "velk3img: нет ключа --verbose; перед командой бывают ключи -h, --help, "
+                  "--version"},
         ErrorCase{"ImportOfNoPicture",
                   nothing,
                   {"import"},
                   2,
                   {},
-                  "IMAGE is required",
-                  "IMAGE обязателен"},
+                  "velk3img: import needs its argument IMAGE",
+                  "velk3img: команде import нужен аргумент РИСУНОК"},
+        ErrorCase{"CardOfNoName",
+                  nothing,
+                  {"card", "-n", "2"},
+                  2,
+                  {},
+                  "velk3img: card needs its argument NAME",
+                  "velk3img: команде card нужен аргумент ТАБЛИЦА"},
         ErrorCase{"UnknownOption",
                   nothing,
                   {"import", "a.png", "--sharpen"},
                   2,
                   {},
-                  "The following argument was not expected: --sharpen",
-                  "Лишний аргумент: --sharpen"},
+                  "velk3img: import has no option --sharpen; its options are -n, --fit, --tv, "
+                  "--no-dither, --background, --crop, --even-levels, --column-order, -o, "
+                  "--output, -h, --help",
+                  "velk3img: у команды import нет ключа --sharpen; её ключи: -n, --fit, --tv, "
+                  "--no-dither, --background, --crop, --even-levels, --column-order, -o, "
+                  "--output, -h, --help"},
+        // The first of several, in the order given, by its name alone.
         ErrorCase{"UnknownOptions",
                   nothing,
-                  {"import", "a.png", "--sharpen", "--blur"},
+                  {"keys", "--sharpen=3", "--blur"},
                   2,
                   {},
-                  "The following arguments were not expected: --blur --sharpen",
-                  "Лишние аргументы: --blur --sharpen"},
+                  "velk3img: keys has no option --sharpen; its options are -o, --output, -h, "
+                  "--help",
+                  "velk3img: у команды keys нет ключа --sharpen; её ключи: -o, --output, -h, "
+                  "--help"},
         ErrorCase{"ASecondSource",
                   nothing,
                   {"show", "a.bin", "b.bin", "--terminal"},
                   2,
                   {},
-                  "The following argument was not expected: b.bin",
-                  "Лишний аргумент: b.bin"},
+                  "velk3img: show: an argument too many: b.bin",
+                  "velk3img: show: лишний аргумент: b.bin"},
+        ErrorCase{"ThirdAndFourthSources",
+                  nothing,
+                  {"extract", "a.bin", "b.bin", "c.bin"},
+                  2,
+                  {},
+                  "velk3img: extract: arguments too many: b.bin c.bin",
+                  "velk3img: extract: лишние аргументы: b.bin c.bin"},
         ErrorCase{"PictureNumberOutOfRange",
                   nothing,
                   {"import", "a.png", "-n", "6"},
                   2,
                   {},
-                  "-n: Value 6 not in range 1 to 5",
-                  "-n: значение 6 не в пределах от 1 до 5"},
+                  "velk3img: -n takes a number from 1 to 5, not \"6\"",
+                  "velk3img: -n принимает число от 1 до 5, а не \"6\""},
+        ErrorCase{"PictureNumberNotANumber",
+                  nothing,
+                  {"show", "velk3.bin", "-n", "two", "--terminal"},
+                  2,
+                  {},
+                  "velk3img: -n takes a number from 1 to 5, not \"two\"",
+                  "velk3img: -n принимает число от 1 до 5, а не \"two\""},
         ErrorCase{"WidthOutOfRange",
                   chip_pair_512,
                   {"show", "G512DS1.bin", "--terminal", "--width", "wide"},
                   2,
                   {},
-                  "--width: Value wide not in range 1 to 320",
-                  "--width: значение wide не в пределах от 1 до 320"},
+                  "velk3img: --width takes a number from 1 to 320, not \"wide\"",
+                  "velk3img: --width принимает число от 1 до 320, а не \"wide\""},
         ErrorCase{"PictureNumberWithoutItsValue",
                   nothing,
                   {"import", "a.png", "-n"},
                   2,
                   {},
-                  "-n: 1 required N missing",
-                  "-n: не хватает значения (N)"},
+                  "velk3img: -n needs a value: N",
+                  "velk3img: после -n нужно значение: НОМЕР"},
         ErrorCase{"TvWithoutItsValue",
                   [](const ScratchFolder& f) { f.write("a.png", source_png()); },
                   {"import", "a.png", "--tv"},
                   2,
                   {"ris1.bin", "ris1.png"},
-                  "--tv: 1 required pal|ntsc|square missing",
-                  "--tv: не хватает значения (pal|ntsc|square)"},
-        // A set velk3img does not know, as CLI11 says it (as for --fit).
-        ErrorCase{"TvOfAnotherSet",
+                  "velk3img: --tv needs a value: pal|ntsc|square",
+                  "velk3img: после --tv нужно значение: pal|ntsc|square"},
+        ErrorCase{"FitOfAnotherKind",
+                  [](const ScratchFolder& f) { f.write("a.png", source_png()); },
+                  {"import", "a.png", "--fit", "crop"},
+                  2,
+                  {"ris1.bin", "ris1.png"},
+                  "velk3img: --fit takes fit, fill or stretch, not \"crop\"",
+                  "velk3img: --fit принимает fit, fill или stretch, а не \"crop\""},
+        // A SECAM set is told which it is.
+        ErrorCase{"TvOfASecamSet",
                   [](const ScratchFolder& f) { f.write("a.png", source_png()); },
                   {"import", "a.png", "--tv", "secam"},
                   2,
                   {"ris1.bin", "ris1.png"},
-                  "--tv: Check secam value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED",
-                  "--tv: Check secam value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED"},
+                  "velk3img: --tv takes pal, ntsc or square, not \"secam\": a SECAM set is pal "
+                  "(625 lines, as a PAL set)",
+                  "velk3img: --tv принимает pal, ntsc или square, а не \"secam\": телевизор SECAM "
+                  "— это pal (625 строк, как у PAL)"},
         ErrorCase{"ShowForAnotherSet",
                   chip_pair_512,
                   {"show", "G512DS1.bin", "-o", "x.png", "--tv", "625"},
                   2,
                   {"x.png"},
-                  "--tv: Check 625 value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED",
-                  "--tv: Check 625 value in {ntsc->1,pal->0,square->2} OR {1,0,2} FAILED"},
+                  "velk3img: --tv takes pal, ntsc or square, not \"625\"",
+                  "velk3img: --tv принимает pal, ntsc или square, а не \"625\""},
         ErrorCase{"OutputWithoutItsValue",
                   nothing,
                   {"extract", "G512DS1.bin", "-o"},
                   2,
                   {},
-                  "--output: 1 required FOLDER missing",
-                  "--output: не хватает значения (FOLDER)"},
+                  "velk3img: --output needs a value: FOLDER",
+                  "velk3img: после --output нужно значение: ПАПКА"},
         ErrorCase{"AFlagGivenAWord",
                   nothing,
                   {"import", "a.png", "--no-dither=never"},
                   2,
                   {},
-                  "Could not convert: --no-dither = never",
-                  "Не число: --no-dither = never"},
+                  "velk3img: --no-dither takes no value, not \"never\"",
+                  "velk3img: --no-dither не принимает значения, а дано \"never\""},
         ErrorCase{"ShowToAFileAndTheTerminal",
                   chip_pair_512,
                   {"show", "G512DS1.bin", "-o", "x.png", "--terminal"},
                   2,
                   {"x.png"},
-                  "--output excludes --terminal",
-                  "--output нельзя вместе с --terminal"},
-        // One velk3img has no words for comes as CLI11 says it.
+                  "velk3img: --output cannot be given with --terminal",
+                  "velk3img: --output нельзя вместе с --terminal"},
         ErrorCase{"PictureNumberTwice",
                   nothing,
                   {"import", "a.png", "-n", "2", "-n", "3"},
                   2,
                   {},
-                  "-n: At Most 1 required but received 2",
-                  "-n: At Most 1 required but received 2"},
+                  "velk3img: -n is given more than once",
+                  "velk3img: ключ -n указан больше одного раза"},
         ErrorCase{"ShowWithNowhereToShow",
                   chip_pair_512,
                   {"show", "G512DS1.bin"},
                   2,
                   {},
                   "velk3img: show needs either -o OUT.png or --terminal",
-                  "velk3img: show нужен либо -o OUT.png, либо --terminal"},
+                  "velk3img: команде show нужен либо -o ФАЙЛ.png, либо --terminal"},
         ErrorCase{"Help", nothing, {"--help"}, 0, {}, "Subcommands:", ""},
         ErrorCase{"HelpOfACommand",
                   nothing,

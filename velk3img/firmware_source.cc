@@ -43,7 +43,7 @@ std::uintmax_t longest_firmware_file() {
 std::optional<std::string> read_firmware_file(const std::string& path,
                                               std::optional<Message>* error) {
   auto bytes = read_input_file(path, longest_firmware_file(), error, [](std::uintmax_t size) {
-    return message<MessageId::firmware_file_too_long>(size, longest_firmware_file());
+    return message<MessageId::firmware_file_too_long>(bytes_count(size), longest_firmware_file());
   });
   if (!bytes) *error = about(path, **error);
   return bytes;
@@ -52,7 +52,7 @@ std::optional<std::string> read_firmware_file(const std::string& path,
 std::optional<std::string> read_palette_file(const std::string& path,
                                              std::optional<Message>* error) {
   auto bytes = read_input_file(path, longest_palette_file, error, [](std::uintmax_t size) {
-    return message<MessageId::palette_file_too_long>(size, longest_palette_file);
+    return message<MessageId::palette_file_too_long>(bytes_count(size), longest_palette_file);
   });
   if (!bytes) *error = about(path, **error);
   return bytes;
@@ -73,16 +73,16 @@ std::optional<ChipPair> read_firmware(const std::string& path, std::optional<Mes
   }
   const BoardVariant& board = *chip->board;
   if (bytes->size() != board.chip_image_length) {
-    *error = about(path, message<MessageId::chip_image_length>(bytes->size(), board.chips,
-                                                               board.chip_image_length));
+    *error = about(path, message<MessageId::chip_image_length>(
+                             bytes_count(bytes->size()), board.chips, board.chip_image_length));
     return std::nullopt;
   }
   const ChipImageName& other = partner_of(*chip);
   const auto partner = read_firmware_file(name_of(path_of(path).parent_path() / other.name), error);
   if (!partner) return std::nullopt;
   if (partner->size() != board.chip_image_length) {
-    *error = about(other.name,
-                   message<MessageId::partner_length>(partner->size(), board.chip_image_length));
+    *error = about(other.name, message<MessageId::partner_length>(bytes_count(partner->size()),
+                                                                  board.chip_image_length));
     return std::nullopt;
   }
   Bytes given(bytes->begin(), bytes->end()), found(partner->begin(), partner->end());

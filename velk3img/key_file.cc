@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "file_names.h"
@@ -39,7 +40,8 @@ std::optional<fs::path> find(const fs::path& folder, const std::vector<std::stri
 
 }  // namespace
 
-std::optional<std::string> key_file(const std::string& folder_name, std::optional<Message>* error) {
+std::optional<std::string> key_file(const std::string& folder_name, std::optional<Message>* error,
+                                    std::vector<Message>* warnings) {
   const fs::path folder = path_of(folder_name);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -59,8 +61,8 @@ std::optional<std::string> key_file(const std::string& folder_name, std::optiona
     if (!picture) continue;
     const auto length = fs::file_size(*picture, ec);
     if (ec || length != picture_file_length) {
-      *error = about(name_of(*picture),
-                     message<MessageId::picture_file_length>(ec ? 0 : length, picture_file_length));
+      *error = about(name_of(*picture), message<MessageId::picture_file_length>(
+                                            bytes_count(ec ? 0 : length), picture_file_length));
       return std::nullopt;
     }
     const std::string palette_name = ris_file_name(k, ".palette");
@@ -77,6 +79,9 @@ std::optional<std::string> key_file(const std::string& folder_name, std::optiona
       *error = about(name_of(*palette_path), message<MessageId::not_a_palette_file>(**error));
       return std::nullopt;
     }
+    const std::vector<Message> ignored = ignored_bits(*palette);
+    std::transform(ignored.begin(), ignored.end(), std::back_inserter(*warnings),
+                   [&](const Message& warning) { return about(name_of(*palette_path), warning); });
     // The answer Yes comes first, where the question is asked.
     if (k == 1) keys += "y";
     keys += format_palette(*palette);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "message.h"
 
@@ -15,8 +16,11 @@ namespace velk::img {
 // The keys for `folder`, whose chip pair (G010DS1.bin or G512DS1.bin, as
 // velk3ris looks for them) says which pictures velk3ris takes; nullopt with
 // *error when there is no chip pair, no picture, a picture file of the
-// wrong length, or a picture without a good palette file.
-std::optional<std::string> key_file(const std::string& folder, std::optional<Message>* error);
+// wrong length, or a picture without a good palette file. A palette word
+// with bits the console ignores goes into the keys as it is written
+// (velk3ris takes it so), with a warning added to *warnings.
+std::optional<std::string> key_file(const std::string& folder, std::optional<Message>* error,
+                                    std::vector<Message>* warnings);
 
 }  // namespace velk::img
 

@@ -3,7 +3,7 @@
 //
 //   velk3img import IMAGE... [-n N]   risN.bin, risN.palette and risN.png
 //   velk3img show SOURCE [-n N] -o OUT.png | --terminal [--tv pal|ntsc|square]
-//   velk3img extract SOURCE           every risN.bin and risN.palette
+//   velk3img extract SOURCE [--force] every risN.bin and risN.palette
 //   velk3img keys [FOLDER]            the keys to pipe into velk3ris
 //   velk3img card NAME [-n N]         a test card as risN.bin, ...
 //
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <string>
@@ -29,6 +30,7 @@
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
+#include "help_format.h"
 #include "image_decode.h"
 #include "key_file.h"
 #include "message.h"
@@ -62,6 +64,8 @@ struct Speaker {
     return said(message<id>(std::forward<Particulars>(particulars)...));
   }
   int fail(const Message& message) const { return fail_as_said(said(message)); }
+  // A warning: the command goes on.
+  void warn(const Message& message) const { std::cerr << "velk3img: " << said(message) << "\n"; }
   // What a library or the system said, as it said it.
   int fail_as_said(const std::string& text) const {
     std::cerr << "velk3img: " << text << "\n";
@@ -71,6 +75,8 @@ struct Speaker {
     std::cerr << "velk3img: " << said(message) << "\n" << text<run_with_help>() << "\n";
     return 2;
   }
+  // The words in the user's language for a name that messages.h holds.
+  std::string name(MessageId id) const { return said(Message{id, {}, {}}); }
 };
 
 std::string in_folder(const std::string& folder, const std::string& name) {
@@ -136,8 +142,10 @@ int run_import(const Speaker& say, const std::vector<std::string>& images, int f
 
 int run_keys(const Speaker& say, const std::string& folder, const std::string& output) {
   std::optional<Message> error;
-  const auto keys = key_file(folder, &error);
+  std::vector<Message> warnings;
+  const auto keys = key_file(folder, &error, &warnings);
   if (!keys) return say.fail(*error);
+  for (const Message& warning : warnings) say.warn(warning);
   if (output.empty()) {
     std::cout << *keys << std::flush;
     return std::cout ? 0 : say.fail(message<keys_not_written>());
@@ -148,14 +156,16 @@ int run_keys(const Speaker& say, const std::string& folder, const std::string& o
 
 // The picture and palette that `source` names: a picture file with its
 // palette file, or picture n of a chip pair or velk3.bin.
+// A palette file's words with bits the console ignores are noted in
+// *warnings.
 bool load_picture(const std::string& source, int n, const std::string& palette_path,
                   TileOrder order, Indices* indices, PaletteWords* palette,
-                  std::optional<Message>* error) {
+                  std::vector<Message>* warnings, std::optional<Message>* error) {
   auto bytes = read_firmware_file(source, error);
   if (!bytes) return false;
   if (bytes->size() != velk::picture_file_length && !may_be_firmware(source, bytes->size())) {
-    *error = about(source, message<neither_picture_file_nor_firmware>(bytes->size(),
-                                                                      velk::picture_file_length));
+    *error = about(source, message<neither_picture_file_nor_firmware>(
+                               bytes_count(bytes->size()), bytes_count(velk::picture_file_length)));
     return false;
   }
   if (bytes->size() == velk::picture_file_length) {
@@ -169,6 +179,9 @@ bool load_picture(const std::string& source, int n, const std::string& palette_p
       *error = about(palette_file, message<not_a_palette_file>(**error));
       return false;
     }
+    const std::vector<Message> ignored = ignored_bits(*parsed);
+    std::transform(ignored.begin(), ignored.end(), std::back_inserter(*warnings),
+                   [&](const Message& warning) { return about(palette_file, warning); });
     *indices = unpack_picture(*bytes, order);
     *palette = *parsed;
     return true;
@@ -194,8 +207,12 @@ int run_show(const Speaker& say, const std::string& source, int n, const std::st
   Indices indices;
   PaletteWords palette{};
   std::optional<Message> error;
-  if (!load_picture(source, n, palette_path, order, &indices, &palette, &error))
+  std::vector<Message> warnings;
+  if (!load_picture(source, n, palette_path, order, &indices, &palette, &warnings, &error))
     return say.fail(*error);
+  // The console shows such a word by the bits it reads, and so does the
+  // drawing (md_colour.h).
+  for (const Message& warning : warnings) say.warn(warning);
   if (terminal) {
     std::cout << preview_terminal(indices, palette, columns, levels, tv.value_or(TvShape::pal));
     return 0;
@@ -207,13 +224,63 @@ int run_show(const Speaker& say, const std::string& source, int n, const std::st
   return 0;
 }
 
+// The text with its Latin capitals in small letters.
+std::string lower_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return text;
+}
+
+// Whether `name` is one of the picture files risN.* (N 1 to 5, any
+// ending), in any letter case; with *n its number.
+bool is_picture_file_name(const std::string& name, int* n) {
+  if (name.size() < 5 || name[4] != '.' || name[3] < '1' || name[3] > '5') return false;
+  *n = name[3] - '0';
+  return lower_case(name.substr(0, 3)) == "ris";
+}
+
+// The picture files risN.* in the folder, by their names there, in order.
+std::vector<std::string> picture_files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(path_of(folder), ec)) {
+    const std::string name = name_of(entry.path().filename());
+    int n = 0;
+    if (is_picture_file_name(name, &n)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Extract never replaces picture files the user did not name: into a
+// folder that holds any, it lists them and changes nothing, unless
+// `force`; then it replaces them, and the preview risN.png of a picture it
+// writes goes, for it would show another picture.
 int run_extract(const Speaker& say, const std::string& source, TileOrder order,
-                const std::string& folder) {
+                const std::string& folder, bool force) {
   std::optional<Message> error;
   if (!folder_exists(folder, &error)) return say.fail(*error);
   const auto pair = read_firmware(source, &error);
   if (!pair) return say.fail(*error);
   const BoardVariant& board = *pair->variant;
+  const std::vector<std::string> there = picture_files_in(folder);
+  if (!there.empty() && !force) {
+    std::string listed;
+    for (const std::string& name : there) listed += "\n  " + name;
+    return say.fail_as_said(say.said(about(folder, message<picture_files_there>(Count{
+                                                       static_cast<std::int64_t>(there.size()),
+                                                       NounId::picture_file}))) +
+                            listed);
+  }
+  std::vector<std::string> previews;
+  for (const std::string& name : there) {
+    int n = 0;
+    if (is_picture_file_name(name, &n) && n <= board.pictures &&
+        lower_case(name.substr(4)) == ".png") {
+      previews.push_back(in_folder(folder, name));
+    }
+  }
   std::vector<std::pair<std::string, std::string>> files;
   for (int k = 1; k <= board.pictures; ++k) {
     const std::string picture = as_text(picture_in(*pair, k));
@@ -224,8 +291,10 @@ int run_extract(const Speaker& say, const std::string& source, TileOrder order,
     files.emplace_back(in_folder(folder, ris_file_name(k, ".palette")),
                        format_palette(palette_in(*pair, k)));
   }
-  if (!write_files(files, &error)) return say.fail(*error);
-  std::cout << say.text<wrote_pictures_of_board>(board.pictures, board.chips) << "\n";
+  if (!write_files(files, &error, previews)) return say.fail(*error);
+  std::cout << say.text<wrote_pictures_of_board>(Count{board.pictures, NounId::picture},
+                                                 board.chips)
+            << "\n";
   return 0;
 }
 
@@ -259,7 +328,7 @@ bool parse_colour(const std::string& text, Rgb* colour, std::optional<Message>* 
   const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
   if (digits.size() != 6 ||
       digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-    *error = message<colour_not_hexadecimal>(text);
+    *error = message<colour_not_hexadecimal>("--background", text);
     return false;
   }
   const unsigned long value = std::stoul(digits, nullptr, 16);
@@ -313,46 +382,82 @@ constexpr MessageId kHelpLabels[] = {
 static_assert(std::ranges::all_of(kHelpLabels,
                                   [](MessageId id) { return particulars_of(id) == 0; }));
 
+// The choices of --fit and --tv, by their names on the command line.
+const std::map<std::string, Fit> kFits = {
+    {"fit", Fit::fit}, {"fill", Fit::fill}, {"stretch", Fit::stretch}};
+const std::map<std::string, TvShape> kTvs = {
+    {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
+
+// What --tv says of a set it does not know; of a SECAM set, that it is a
+// 625-line one: pal.
+Message tv_refusal(const std::string& value) {
+  if (lower_case(value).find("secam") != std::string::npos) {
+    return message<tv_not_a_choice>(message<tv_choices>(), value);
+  }
+  return message<value_not_a_choice>("--tv", message<tv_choices>(), value);
+}
+
+Message fit_refusal(const std::string& value) {
+  return message<value_not_a_choice>("--fit", message<fit_choices>(), value);
+}
+
+// Each test card's name and what it shows, as card's help lists them.
+std::string test_cards_described(const Speaker& say) {
+  std::string cards;
+  for (const TestCard card : kTestCards) {
+    if (!cards.empty()) cards += ", ";
+    cards.append(test_card_name(card))
+        .append(" (")
+        .append(say.name(test_card_description(card)))
+        .append(")");
+  }
+  return cards;
+}
+
 int run(const Speaker& say, const std::vector<std::string>& arguments) {
   // Named as the user knows it, not by the path it was started from
   // (Z:\...\velk3img.exe on Windows).
   CLI::App app{say.text<program_description>(), "velk3img"};
+  // The layout first: the commands take it from the program when made.
+  app.formatter(std::make_shared<HelpFormatter>());
   // CLI11's labels, by their English names.
   const auto labels = app.get_formatter();
   for (const MessageId label : kHelpLabels) {
-    labels->label(std::string(text_of(label).english), say.said(Message{label, {}, {}}));
+    labels->label(std::string(text_of(label).english), say.name(label));
   }
   app.option_defaults()->group(say.text<options_label>());
   app.set_help_flag("-h,--help", say.text<help_flag>());
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("velk3img ") + VELK_VERSION,
                        say.text<version_flag>());
-  const std::map<std::string, Fit> fits = {
-      {"fit", Fit::fit}, {"fill", Fit::fill}, {"stretch", Fit::stretch}};
-  const std::map<std::string, TvShape> tvs = {
-      {"pal", TvShape::pal}, {"ntsc", TvShape::ntsc}, {"square", TvShape::square}};
-  TvShape tv = TvShape::pal;
-  // What a check of the command line's numbers found wrong.
+  std::string tv_name = "pal", fit_name = "fit";
+  // What a check of the command line's values found wrong.
   std::optional<Message> fault;
 
   std::vector<std::string> images;
   std::string source, output, folder = ".", palette_path, background = "000000", crop_text;
   int n = 1, columns = 0;
-  Fit fit = Fit::fit;
-  bool no_dither = false, columns_order = false, terminal = false, even_levels = false;
+  bool no_dither = false, columns_order = false, terminal = false, even_levels = false,
+       force = false;
   const std::string even_help = say.text<even_levels_option>();
   const std::string column_help = say.text<column_order_option>();
   const std::string folder_help = say.text<output_folder_option>();
+  const std::string number = say.name(number_value), folder_name = say.name(folder_argument);
+  const std::string tv_choices_shown = "pal|ntsc|square";
+  auto tv_option = [&](CLI::App* command, const std::string& help) {
+    auto* option = command->add_option("--tv", tv_name, help)->type_name(tv_choices_shown);
+    check_choice(option, kTvs, tv_refusal, &fault);
+    return option;
+  };
 
   CLI::App* import = app.add_subcommand("import", say.text<import_command>());
-  import->add_option("IMAGE", images, say.text<import_images>())->required();
-  check_range(import->add_option("-n", n, say.text<import_number>())->type_name("N"), 1, 5, &fault);
-  import->add_option("--fit", fit, say.text<import_fit>())
-      ->transform(CLI::CheckedTransformer(fits).description(""))
-      ->type_name("fit|fill|stretch");
-  import->add_option("--tv", tv, say.text<import_tv>())
-      ->transform(CLI::CheckedTransformer(tvs).description(""))
-      ->type_name("pal|ntsc|square");
+  import->add_option(say.name(image_argument), images, say.text<import_images>())->required();
+  check_range(import->add_option("-n", n, say.text<import_number>())->type_name(number), 1, 5,
+              &fault);
+  check_choice(
+      import->add_option("--fit", fit_name, say.text<import_fit>())->type_name("fit|fill|stretch"),
+      kFits, fit_refusal, &fault);
+  tv_option(import, say.text<import_tv>());
   import->add_flag("--no-dither", no_dither, say.text<import_no_dither>());
   auto* background_option =
       import->add_option("--background", background, say.text<import_background>())
@@ -361,50 +466,55 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
       import->add_option("--crop", crop_text, say.text<import_crop>())->type_name("X,Y,W,H");
   import->add_flag("--even-levels", even_levels, even_help);
   import->add_flag("--column-order", columns_order, column_help);
-  import->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
+  import->add_option("-o,--output", folder, folder_help)->type_name(folder_name);
 
   CLI::App* show = app.add_subcommand("show", say.text<show_command>());
-  show->add_option("SOURCE", source, say.text<show_source>())->required();
-  check_range(show->add_option("-n", n, say.text<show_number>())->type_name("N"), 1, 5, &fault);
-  auto* out = show->add_option("-o,--output", output, say.text<show_output>());
+  show->add_option(say.name(source_argument), source, say.text<show_source>())->required();
+  check_range(show->add_option("-n", n, say.text<show_number>())->type_name(number), 1, 5, &fault);
+  auto* out = show->add_option("-o,--output", output, say.text<show_output>())
+                  ->type_name(say.name(png_file_value));
   auto* term = show->add_flag("--terminal", terminal, say.text<show_terminal>());
   out->excludes(term);
-  check_range(show->add_option("--width", columns, say.text<show_width>())->type_name("COLUMNS"), 1,
-              320, &fault);
-  show->add_option("--palette", palette_path, say.text<show_palette>());
+  check_range(show->add_option("--width", columns, say.text<show_width>())
+                  ->type_name(say.name(columns_value)),
+              1, 320, &fault);
+  show->add_option("--palette", palette_path, say.text<show_palette>())
+      ->type_name(say.name(file_value));
   show->add_flag("--column-order", columns_order, column_help);
   show->add_flag("--even-levels", even_levels, even_help);
-  auto* show_tv_option = show->add_option("--tv", tv, say.text<show_tv>())
-                             ->transform(CLI::CheckedTransformer(tvs).description(""))
-                             ->type_name("pal|ntsc|square");
+  auto* show_tv_option = tv_option(show, say.text<show_tv>());
 
   CLI::App* extract = app.add_subcommand("extract", say.text<extract_command>());
-  extract->add_option("SOURCE", source, say.text<extract_source>())->required();
-  extract->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
+  extract->add_option(say.name(source_argument), source, say.text<extract_source>())->required();
+  extract->add_option("-o,--output", folder, folder_help)->type_name(folder_name);
+  extract->add_flag("--force", force, say.text<extract_force>());
   extract->add_flag("--column-order", columns_order, column_help);
 
   std::string keys_folder = ".";
   CLI::App* keys = app.add_subcommand("keys", say.text<keys_command>());
-  keys->add_option("FOLDER", keys_folder, say.text<keys_folder_option>());
-  keys->add_option("-o,--output", output, say.text<keys_output>());
+  keys->add_option(folder_name, keys_folder, say.text<keys_folder_option>());
+  keys->add_option("-o,--output", output, say.text<keys_output>())->type_name(say.name(file_value));
 
   // The test cards, drawn for the set they are shown on.
   std::string card_wanted;
   CLI::App* card = app.add_subcommand("card", say.text<card_command>());
-  card->add_option("NAME", card_wanted, say.text<card_name>())->required();
-  check_range(card->add_option("-n", n, say.text<card_number>())->type_name("N"), 1, 5, &fault);
-  card->add_option("--tv", tv, say.text<card_tv>())
-      ->transform(CLI::CheckedTransformer(tvs).description(""))
-      ->type_name("pal|ntsc|square");
+  card->add_option(say.name(card_argument), card_wanted,
+                   say.text<card_name>(test_cards_described(say)))
+      ->required();
+  check_range(card->add_option("-n", n, say.text<card_number>())->type_name(number), 1, 5, &fault);
+  tv_option(card, say.text<card_tv>());
   card->add_flag("--even-levels", even_levels, even_help);
-  card->add_option("-o,--output", folder, folder_help)->type_name("FOLDER");
-  card->group(say.text<subcommands_label>());
-  card->set_help_flag("-h,--help", say.text<help_flag>());
+  card->add_option("-o,--output", folder, folder_help)->type_name(folder_name);
 
   // Each command's help flag and group, in the user's language.
-  for (CLI::App* command : {import, show, extract, keys}) {
+  for (CLI::App* command : {import, show, extract, keys, card}) {
     command->group(say.text<subcommands_label>());
     command->set_help_flag("-h,--help", say.text<help_flag>());
+  }
+  // Without a command, the commands.
+  if (arguments.size() <= 1) {
+    std::cerr << app.help();
+    return 2;
   }
   try {
     std::vector<const char*> argv(arguments.size());
@@ -418,26 +528,26 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    // In velk3img's words where it has them for the error, else in CLI11's.
-    const auto known = parse_error_message(e, app, arguments, fault);
-    std::cerr << (known ? say.said(*known) : std::string(e.what())) << "\n"
-              << say.text<run_with_help>() << "\n";
-    return 2;
+    // Always in velk3img's words: never the parser's.
+    return say.usage(
+        parse_error_message(e, app, arguments, fault).value_or(message<command_line_not_taken>()));
   }
   if (show->parsed() && !terminal && output.empty()) {
     return say.usage(message<show_needs_an_output>());
   }
   if (import->parsed() && n + static_cast<int>(images.size()) - 1 > 5) {
-    return say.usage(message<pictures_do_not_fit>(images.size(), n));
+    return say.usage(message<pictures_do_not_fit>(
+        Count{static_cast<std::int64_t>(images.size()), NounId::picture}, n));
   }
   ImportSettings settings;
   std::optional<Message> colour_error;
   if (!parse_colour(background, &settings.background, &colour_error)) {
-    return say.usage(about("--background", *colour_error));
+    return say.usage(*colour_error);
   }
   const TileOrder order = columns_order ? TileOrder::columns : TileOrder::rows;
   const Levels levels = even_levels ? Levels::even : Levels::measured;
-  settings.fit = fit;
+  const TvShape tv = kTvs.at(tv_name);
+  settings.fit = kFits.at(fit_name);
   settings.tv = tv;
   settings.reduction = {!no_dither, levels};
   settings.order = order;
@@ -446,7 +556,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
     if (crop_option->count() > 0) {
       std::optional<Message> crop_error;
       if (!parse_crop(crop_text, &crop.emplace(), &crop_error)) {
-        return say.usage(about("--crop", *crop_error));
+        return say.usage(*crop_error);
       }
     }
     return run_import(say, images, n, settings, crop, background_option->count() > 0, folder);
@@ -457,7 +567,7 @@ int run(const Speaker& say, const std::vector<std::string>& arguments) {
   }
   if (keys->parsed()) return run_keys(say, keys_folder, output);
   if (card->parsed()) return run_card(say, card_wanted, n, tv, levels, folder);
-  return run_extract(say, source, order, folder);
+  return run_extract(say, source, order, folder, force);
 }
 
 }  // namespace

@@ -23,9 +23,32 @@ namespace velk::img {
 
 struct Message;
 
+// A number said with its noun: "5 pictures", "5 рисунков".
+struct Count {
+  std::int64_t number;
+  NounId noun;
+};
+
+// The form of a counted noun that `number` takes in `language`: English
+// has one form for 1 and another for any other number; Russian one for
+// 1, 21, 31 ... (but not 11), a second for 2-4, 22-24 ... (but not
+// 12-14) and a third for the rest (0, 5-20, 25-30 ...). Indices into
+// NounText's english (0, 1) and russian (0, 1, 2).
+int plural_form(std::int64_t number, Language language);
+
+// A length in bytes, said with its noun.
+template <std::integral Number>
+Count bytes_count(Number length) {
+  return {static_cast<std::int64_t>(length), NounId::byte};
+}
+
+// The number and its noun in the form it takes: "1 picture", "2 рисунка".
+std::string counted(const Count& count, Language language);
+
 // One particular of a message: text as it is (a file name, an option, a
 // value given, what a library or the system says; the same in either
-// language), a number, or a message of its own, said in the same language.
+// language), a number, a number with its noun, or a message of its own,
+// said in the same language.
 class Particular {
  public:
   explicit Particular(std::string text) : value_(std::move(text)) {}
@@ -34,13 +57,14 @@ class Particular {
   requires(!std::same_as<Number, bool> &&
            !std::same_as<Number, char>) explicit Particular(Number number)
       : value_(static_cast<std::int64_t>(number)) {}
+  explicit Particular(Count count) : value_(count) {}
   explicit Particular(Message message);
 
   // The particular in words, in `language`.
   std::string said(Language language) const;
 
  private:
-  std::variant<std::string, std::int64_t, std::shared_ptr<const Message>> value_;
+  std::variant<std::string, std::int64_t, Count, std::shared_ptr<const Message>> value_;
 };
 
 struct Message {

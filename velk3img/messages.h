@@ -13,6 +13,7 @@
 #ifndef VELK3IMG_MESSAGES_H_
 #define VELK3IMG_MESSAGES_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -26,6 +27,7 @@ enum class MessageId {
   folder_not_file,
   cannot_be_read,
   cannot_be_written,
+  cannot_be_removed,
   no_folder_for_it,
   something_else_stands_there,
   file_this_command_reads,
@@ -72,22 +74,32 @@ enum class MessageId {
   more_than_16_lines,
   palette_line_count,
   line_not_hexadecimal,
-  line_has_ignored_bits,
   no_chip_pair,
   no_picture_file,
+  picture_files_there,
   // The command line: velk3img's own errors, then CLI11's.
   show_needs_an_output,
   pictures_do_not_fit,
   colour_not_hexadecimal,
   run_with_help,
-  subcommand_required,
-  option_required,
+  no_such_command,
+  no_such_option,
+  no_such_program_option,
+  argument_required,
   option_excludes,
   argument_not_expected,
   arguments_not_expected,
   value_out_of_range,
+  value_not_a_choice,
+  tv_not_a_choice,
   value_missing,
   not_convertible,
+  option_given_twice,
+  command_line_not_taken,
+  fit_choices,
+  tv_choices,
+  // Warnings.
+  word_has_ignored_bits,
   // Reports.
   wrote_picture_files,
   transparent_parts_black,
@@ -125,15 +137,32 @@ enum class MessageId {
   show_tv,
   extract_command,
   extract_source,
+  extract_force,
   keys_command,
   keys_folder_option,
   keys_output,
   // The test cards (card): its help, its refusal.
   card_command,
   card_name,
+  card_crosshatch,
+  card_circles,
+  card_overscan,
+  card_greys,
+  card_bars,
+  card_bars75,
+  card_dots,
   card_number,
   card_tv,
   no_such_test_card,
+  // The names of the arguments and values in the help and the messages.
+  image_argument,
+  source_argument,
+  folder_argument,
+  card_argument,
+  number_value,
+  columns_value,
+  file_value,
+  png_file_value,
   // The labels of CLI11's help, by their English names.
   usage_label,
   options_caps_label,
@@ -160,6 +189,7 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::folder_not_file, "a folder, not a file", "это папка, а не файл"},
     MessageText{MessageId::cannot_be_read, "cannot be read: {1}", "не читается: {1}"},
     MessageText{MessageId::cannot_be_written, "cannot be written: {1}", "не записывается: {1}"},
+    MessageText{MessageId::cannot_be_removed, "cannot be removed: {1}", "не удаляется: {1}"},
     MessageText{MessageId::no_folder_for_it, "there is no folder {1}", "нет папки {1}"},
     MessageText{MessageId::something_else_stands_there, "something other than a file stands there",
                 "на его месте стоит не файл"},
@@ -217,11 +247,11 @@ inline constexpr std::array kMessages = {
                 "not a file but a device, a pipe or a socket; velk3img reads only files",
                 "это не файл, а устройство, канал или сокет; velk3img читает только файлы"},
     MessageText{MessageId::firmware_file_too_long,
-                "{1} bytes, longer than any chip image or velk3.bin ({2} bytes at most)",
-                "{1} байтов: это длиннее любой прошивки и velk3.bin (не больше {2} байтов)"},
+                "{1}, longer than any chip image or velk3.bin ({2} bytes at most)",
+                "{1}: это длиннее любой прошивки и velk3.bin (не больше {2} байтов)"},
     MessageText{MessageId::palette_file_too_long,
-                "{1} bytes, longer than a palette file can be ({2} bytes at most)",
-                "{1} байтов: файл палитры не бывает длиннее {2} байтов"},
+                "{1}, longer than a palette file can be ({2} bytes at most)",
+                "{1}: файл палитры не бывает длиннее {2} байтов"},
     MessageText{MessageId::whole_picture_too_large,
                 "the {1} picture is {2} x {3} pixels and has to be decoded whole, which takes "
                 "more than the {4} MiB velk3img allows; save it as PNG without interlacing, or "
@@ -246,14 +276,13 @@ inline constexpr std::array kMessages = {
                 "(камера пишет не больше 64): сохраните рисунок как PNG или JPEG без них"},
     // Picture files, chip images and palettes.
     MessageText{MessageId::neither_picture_file_nor_firmware,
-                "{1} bytes, not a picture file ({2} bytes), nor a chip image or velk3.bin",
-                "{1} байтов: это не файл рисунка ({2} байтов), не прошивка и не velk3.bin"},
-    MessageText{MessageId::chip_image_length, "{1} bytes, a chip image of the {2} board has {3}",
-                "{1} байтов, а в прошивке платы {2} их {3}"},
-    MessageText{MessageId::partner_length, "{1} bytes, should be {2}",
-                "{1} байтов, а должно быть {2}"},
-    MessageText{MessageId::picture_file_length, "{1} bytes; a picture file is {2}",
-                "{1} байтов, а в файле рисунка их {2}"},
+                "{1}, not a picture file ({2}), nor a chip image or velk3.bin",
+                "{1}: это не файл рисунка ({2}), не прошивка и не velk3.bin"},
+    MessageText{MessageId::chip_image_length, "{1}, a chip image of the {2} board has {3}",
+                "{1}, а в прошивке платы {2} их {3}"},
+    MessageText{MessageId::partner_length, "{1}, should be {2}", "{1}, а должно быть {2}"},
+    MessageText{MessageId::picture_file_length, "{1}; a picture file is {2}",
+                "{1}, а в файле рисунка их {2}"},
     MessageText{MessageId::not_firmware,
                 "neither a chip image (G010DS1.bin, G512DS11.bin, ...) nor velk3.bin",
                 "это не прошивка (G010DS1.bin, G512DS11.bin, ...) и не velk3.bin"},
@@ -264,57 +293,80 @@ inline constexpr std::array kMessages = {
                 "рисунок {1}: на плате {2} рисунки с 1 по {3}"},
     MessageText{MessageId::not_a_palette_file, "not a palette file: {1}", "не файл палитры: {1}"},
     MessageText{MessageId::more_than_16_lines, "more than 16 lines", "больше 16 строк"},
-    MessageText{MessageId::palette_line_count, "it has {1} lines, not 16",
-                "строк в нём {1}, а не 16"},
+    MessageText{MessageId::palette_line_count, "it has {1}, not 16", "в нём {1}, а не 16"},
     MessageText{MessageId::line_not_hexadecimal,
                 "line {1} is not four small hexadecimal characters (0-9, a-f)",
                 "строка {1} — не четыре малых шестнадцатеричных знака (0-9, a-f)"},
-    MessageText{MessageId::line_has_ignored_bits,
-                "line {1}, {2}, has bits the console ignores: a palette word is 0 and three even "
-                "digits (0 2 4 6 8 a c e), blue, green, red",
-                "строка {1}, {2}, содержит биты, которых приставка не видит: слово палитры — это 0 "
-                "и три чётные цифры (0 2 4 6 8 a c e): синий, зелёный, красный"},
     MessageText{MessageId::no_chip_pair,
                 "no chip pair (G010DS1.bin or G512DS1.bin) for velk3ris to read",
                 "нет прошивок (G010DS1.bin или G512DS1.bin), которые читает velk3ris"},
     MessageText{MessageId::no_picture_file,
                 "no picture file (ris1.bin to ris{1}.bin) for the {2} board",
                 "нет файлов рисунков (с ris1.bin по ris{1}.bin) для платы {2}"},
+    MessageText{MessageId::picture_files_there,
+                "it holds {1} already; extract replaces them only with --force:",
+                "в ней уже есть {1}; extract заменяет их только с ключом --force:"},
     // The command line: velk3img's own errors, then CLI11's.
     MessageText{MessageId::show_needs_an_output, "show needs either -o OUT.png or --terminal",
-                "show нужен либо -o OUT.png, либо --terminal"},
+                "команде show нужен либо -o ФАЙЛ.png, либо --terminal"},
     MessageText{MessageId::pictures_do_not_fit,
-                "{1} pictures from number {2} do not fit: the generator holds pictures 1 to 5",
-                "рисунков {1}, с номера {2} они не помещаются: в генераторе рисунки с 1 по 5"},
+                "{1} from number {2} do not fit: the generator holds pictures 1 to 5",
+                "{1} с номера {2} не помещаются: в генераторе рисунки с 1 по 5"},
     MessageText{MessageId::colour_not_hexadecimal,
-                "a colour is six hexadecimal digits, RRGGBB (000000 black, ffffff white): {1}",
-                "цвет — это шесть шестнадцатеричных цифр RRGGBB (000000 — чёрный, ffffff — "
-                "белый): {1}"},
+                "{1} takes a colour as six hexadecimal digits, RRGGBB (000000 black, ffffff "
+                "white), not \"{2}\"",
+                "{1} принимает цвет — шесть шестнадцатеричных цифр RRGGBB (000000 — чёрный, "
+                "ffffff — белый), а не \"{2}\""},
     MessageText{MessageId::run_with_help, "Run with --help for more information.",
                 "Подробнее: --help."},
-    MessageText{MessageId::subcommand_required, "A subcommand is required",
-                "Нужна команда: import, show, extract, keys или card"},
-    MessageText{MessageId::option_required, "{1} is required", "{1} обязателен"},
-    MessageText{MessageId::option_excludes, "{1} excludes {2}", "{1} нельзя вместе с {2}"},
-    MessageText{MessageId::argument_not_expected, "The following argument was not expected: {1}",
-                "Лишний аргумент: {1}"},
-    MessageText{MessageId::arguments_not_expected, "The following arguments were not expected: {1}",
-                "Лишние аргументы: {1}"},
-    MessageText{MessageId::value_out_of_range, "{1}: Value {2} not in range {3} to {4}",
-                "{1}: значение {2} не в пределах от {3} до {4}"},
-    MessageText{MessageId::value_missing, "{1}: 1 required {2} missing",
-                "{1}: не хватает значения ({2})"},
-    MessageText{MessageId::not_convertible, "Could not convert: {1} = {2}", "Не число: {1} = {2}"},
+    MessageText{MessageId::no_such_command,
+                "there is no command {1}; the commands are import, show, extract, keys and card",
+                "нет команды {1}; команды такие: import, show, extract, keys и card"},
+    MessageText{MessageId::no_such_option, "{1} has no option {2}; its options are {3}",
+                "у команды {1} нет ключа {2}; её ключи: {3}"},
+    MessageText{MessageId::no_such_program_option,
+                "there is no option {1}; the options before a command are {2}",
+                "нет ключа {1}; перед командой бывают ключи {2}"},
+    MessageText{MessageId::argument_required, "{1} needs its argument {2}",
+                "команде {1} нужен аргумент {2}"},
+    MessageText{MessageId::option_excludes, "{1} cannot be given with {2}",
+                "{1} нельзя вместе с {2}"},
+    MessageText{MessageId::argument_not_expected, "{1}: an argument too many: {2}",
+                "{1}: лишний аргумент: {2}"},
+    MessageText{MessageId::arguments_not_expected, "{1}: arguments too many: {2}",
+                "{1}: лишние аргументы: {2}"},
+    MessageText{MessageId::value_out_of_range, "{1} takes a number from {3} to {4}, not \"{2}\"",
+                "{1} принимает число от {3} до {4}, а не \"{2}\""},
+    MessageText{MessageId::value_not_a_choice, "{1} takes {2}, not \"{3}\"",
+                "{1} принимает {2}, а не \"{3}\""},
+    MessageText{MessageId::tv_not_a_choice,
+                "--tv takes {1}, not \"{2}\": a SECAM set is pal (625 lines, as a PAL set)",
+                "--tv принимает {1}, а не \"{2}\": телевизор SECAM — это pal (625 строк, как "
+                "у PAL)"},
+    MessageText{MessageId::value_missing, "{1} needs a value: {2}",
+                "после {1} нужно значение: {2}"},
+    MessageText{MessageId::not_convertible, "{1} takes no value, not \"{2}\"",
+                "{1} не принимает значения, а дано \"{2}\""},
+    MessageText{MessageId::option_given_twice, "{1} is given more than once",
+                "ключ {1} указан больше одного раза"},
+    MessageText{MessageId::command_line_not_taken, "the command line is not one velk3img takes",
+                "velk3img не понимает такую командную строку"},
+    MessageText{MessageId::fit_choices, "fit, fill or stretch", "fit, fill или stretch"},
+    MessageText{MessageId::tv_choices, "pal, ntsc or square", "pal, ntsc или square"},
+    // Warnings.
+    MessageText{MessageId::word_has_ignored_bits,
+                "line {1}: {2} has bits the console ignores; it shows as {3}",
+                "строка {1}: в {2} есть биты, которых приставка не видит; она покажет {3}"},
     // Reports.
     MessageText{MessageId::wrote_picture_files, "Wrote {1}, {2} and {3}.",
                 "Записаны {1}, {2} и {3}."},
     MessageText{MessageId::transparent_parts_black,
-                "Its transparent parts show black (--background COLOUR chooses another).",
-                "Прозрачные части будут чёрными (другой цвет задаёт --background)."},
+                "Its transparent parts show black (--background RRGGBB chooses another).",
+                "Прозрачные части будут чёрными (другой цвет задаёт --background RRGGBB)."},
     MessageText{MessageId::palette_groups_follow,
                 "The palette groups for the dialogue:", "Группы палитры для диалога:"},
-    MessageText{MessageId::wrote_pictures_of_board, "Wrote {1} picture(s) of the {2} board.",
-                "Записаны рисунки: {1}, с платы {2}."},
+    MessageText{MessageId::wrote_pictures_of_board, "Wrote {1} of the {2} board.",
+                "Записано с платы {2}: {1}."},
     MessageText{MessageId::press_a_key_to_close, "Press any key to close this window.",
                 "Нажмите любую клавишу, чтобы закрыть окно."},
     // The page's advice on a picture file it cannot take.
@@ -344,7 +396,7 @@ inline constexpr std::array kMessages = {
     MessageText{MessageId::column_order_option, "tiles in columns of 30 (default: rows of 40)",
                 "плитки столбцами по 30 (по умолчанию: строками по 40)"},
     MessageText{MessageId::output_folder_option,
-                "the folder to write into (default: the current one)",
+                "the folder to write into (default: the current folder)",
                 "папка, куда писать (по умолчанию текущая)"},
     MessageText{MessageId::import_command, "make risN.bin, risN.palette and risN.png",
                 "сделать risN.bin, risN.palette и risN.png"},
@@ -381,14 +433,15 @@ inline constexpr std::array kMessages = {
                 "рисунка, повёрнутого, как велит EXIF; часть может выходить за края, там будет "
                 "цвет --background (по умолчанию весь рисунок)"},
     MessageText{MessageId::crop_not_four_numbers,
-                "a crop is four whole numbers separated by commas, X,Y,W,H (such as "
-                "100,50,640,480): {1}",
-                "часть рисунка задают четыре целых числа через запятую, X,Y,W,H (например, "
-                "100,50,640,480): {1}"},
+                "--crop takes four whole numbers separated by commas, X,Y,W,H (such as "
+                "100,50,640,480), not \"{1}\"",
+                "--crop принимает четыре целых числа через запятую, X,Y,W,H (например, "
+                "100,50,640,480), а не \"{1}\""},
     MessageText{MessageId::crop_out_of_bounds,
-                "the width and height W,H are 1 to {1} pixels and the corner X,Y lies within "
-                "±{2}: {3}",
-                "ширина и высота W,H — от 1 до {1} точек, угол X,Y — в пределах ±{2}: {3}"},
+                "--crop takes a width and height W,H of 1 to {1} pixels and a corner X,Y within "
+                "±{2}, not \"{3}\"",
+                "--crop принимает ширину и высоту W,H от 1 до {1} точек и угол X,Y в пределах "
+                "±{2}, а не \"{3}\""},
     MessageText{MessageId::show_command, "draw a picture as the generator shows it",
                 "нарисовать рисунок так, как его покажет генератор"},
     MessageText{MessageId::show_source, "risN.bin, a chip image of a pair, or velk3.bin",
@@ -418,6 +471,12 @@ inline constexpr std::array kMessages = {
                 "записать все рисунки и палитры"},
     MessageText{MessageId::extract_source, "a chip image of a pair, or velk3.bin",
                 "одна из двух прошивок или velk3.bin"},
+    MessageText{MessageId::extract_force,
+                "replace the picture files (risN.*) already in the folder, and remove the "
+                "preview risN.png of each picture written (default: refuse, changing nothing)",
+                "заменить файлы рисунков (risN.*), которые уже есть в папке, и удалить просмотр "
+                "risN.png каждого записанного рисунка (по умолчанию: отказаться, ничего не "
+                "меняя)"},
     MessageText{MessageId::keys_command,
                 "the keys of a folder's pictures to pipe into velk3ris (answer and palettes)",
                 "клавиши для velk3ris по рисункам папки (ответ и палитры)"},
@@ -432,15 +491,17 @@ inline constexpr std::array kMessages = {
                 "draw a test card to adjust a television by: risN.bin, risN.palette and risN.png",
                 "нарисовать испытательную таблицу для настройки телевизора: risN.bin, "
                 "risN.palette и risN.png"},
-    MessageText{MessageId::card_name,
-                "crosshatch (square cells), circles (round ones over the crosshatch), overscan "
-                "(the edges of the picture, ticked every 5 %), greys (the eight grey levels), "
-                "bars (colour bars), bars75 (colour bars at 75 %), dots (a dot grid for the "
-                "convergence)",
-                "crosshatch (сетчатое поле), circles (круги поверх сетчатого поля), overscan "
-                "(границы растра, риски через 5 %), greys (градации серого, восемь уровней), "
-                "bars (цветные полосы), bars75 (цветные полосы 75 %), dots (точечное поле для "
-                "сведения лучей)"},
+    MessageText{MessageId::card_name, "the test card: {1}", "испытательная таблица: {1}"},
+    MessageText{MessageId::card_crosshatch, "square cells", "сетчатое поле"},
+    MessageText{MessageId::card_circles, "round ones over the crosshatch",
+                "круги поверх сетчатого поля"},
+    MessageText{MessageId::card_overscan, "the edges of the picture, ticked every 5 %",
+                "границы растра, риски через 5 %"},
+    MessageText{MessageId::card_greys, "the eight grey levels", "градации серого, восемь уровней"},
+    MessageText{MessageId::card_bars, "colour bars", "цветные полосы"},
+    MessageText{MessageId::card_bars75, "colour bars at 75 %", "цветные полосы 75 %"},
+    MessageText{MessageId::card_dots, "a dot grid for the convergence",
+                "точечное поле для сведения лучей"},
     MessageText{MessageId::card_number, "the number of the picture, 1 to 5 (default 1)",
                 "номер рисунка, от 1 до 5 (по умолчанию 1)"},
     MessageText{MessageId::card_tv,
@@ -450,6 +511,15 @@ inline constexpr std::array kMessages = {
                 "ntsc — 525 строк; square — квадратные точки, как на компьютере"},
     MessageText{MessageId::no_such_test_card, "there is no test card {1}; the cards are {2}",
                 "нет испытательной таблицы {1}; есть такие: {2}"},
+    // The names of the arguments and values in the help and the messages.
+    MessageText{MessageId::image_argument, "IMAGE", "РИСУНОК"},
+    MessageText{MessageId::source_argument, "SOURCE", "ИСТОЧНИК"},
+    MessageText{MessageId::folder_argument, "FOLDER", "ПАПКА"},
+    MessageText{MessageId::card_argument, "NAME", "ТАБЛИЦА"},
+    MessageText{MessageId::number_value, "N", "НОМЕР"},
+    MessageText{MessageId::columns_value, "COLUMNS", "СТОЛБЦЫ"},
+    MessageText{MessageId::file_value, "FILE", "ФАЙЛ"},
+    MessageText{MessageId::png_file_value, "OUT.png", "ФАЙЛ.png"},
     // The labels of CLI11's help, by their English names.
     MessageText{MessageId::usage_label, "Usage", "Запуск"},
     MessageText{MessageId::options_caps_label, "OPTIONS", "КЛЮЧИ"},
@@ -505,6 +575,46 @@ constexpr bool rows_checked() {
   return true;
 }
 static_assert(rows_checked<first_faulty_row()>());
+
+// The nouns velk3img says with a number, in the forms a number takes: in
+// English for one and for any other number ("1 picture", "5 pictures"), in
+// Russian for one, for a few and for many ("1 рисунок", "2 рисунка",
+// "5 рисунков"); plural_form (message.h) says which form a number takes.
+// The build refuses a row out of its id's place or without every form.
+enum class NounId { picture, picture_file, byte, line, count };
+
+struct NounText {
+  NounId id;
+  std::array<std::string_view, 2> english;  // one, other
+  std::array<std::string_view, 3> russian;  // one, few, many
+};
+
+inline constexpr std::array kNouns = {
+    NounText{NounId::picture, {"picture", "pictures"}, {"рисунок", "рисунка", "рисунков"}},
+    NounText{NounId::picture_file,
+             {"picture file", "picture files"},
+             {"файл рисунка", "файла рисунков", "файлов рисунков"}},
+    NounText{NounId::byte, {"byte", "bytes"}, {"байт", "байта", "байтов"}},
+    NounText{NounId::line, {"line", "lines"}, {"строка", "строки", "строк"}},
+};
+
+static_assert(kNouns.size() == static_cast<std::size_t>(NounId::count),
+              "every NounId has its row in kNouns");
+constexpr bool nouns_checked() {
+  const auto empty = [](std::string_view form) { return form.empty(); };
+  for (std::size_t i = 0; i < kNouns.size(); ++i) {
+    const NounText& row = kNouns[i];
+    if (static_cast<std::size_t>(row.id) != i ||
+        std::any_of(row.english.begin(), row.english.end(), empty) ||
+        std::any_of(row.russian.begin(), row.russian.end(), empty)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(nouns_checked(), "a row of kNouns is out of place or lacks a form");
+
+constexpr const NounText& noun_of(NounId id) { return kNouns[static_cast<std::size_t>(id)]; }
 
 constexpr const MessageText& text_of(MessageId id) {
   return kMessages[static_cast<std::size_t>(id)];

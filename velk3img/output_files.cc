@@ -11,7 +11,9 @@
 #include "files/file_system.h"
 #include "files/folder_lock.h"
 #include "files/output_file.h"
+#include "files/stop_guard.h"
 #include "files/system_disk.h"
+#include "files/temporary_files.h"
 
 namespace velk::img {
 namespace {
@@ -39,10 +41,14 @@ Message unwritable(const std::string& name, Particular why) {
   return about(name, message<MessageId::cannot_be_written>(std::move(why)));
 }
 
+Message unremovable(const std::string& name, Particular why) {
+  return about(name, message<MessageId::cannot_be_removed>(std::move(why)));
+}
+
 }  // namespace
 
 bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
-                 std::optional<Message>* error) {
+                 std::optional<Message>* error, const std::vector<std::string>& removed) {
   SystemDisk disk;  // before the locks and the outputs, which keep to it
   // Each folder written in is locked, in one order, for the whole write.
   std::vector<std::string> folders(files.size());
@@ -81,6 +87,38 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
       return false;
     }
   }
+  // The files to go are moved aside before the new ones take their names,
+  // and put back should those not; they are removed once all have. (Should
+  // the run be stopped meanwhile, the next run in the folder puts them back
+  // where their names are free: temporary_files.h.)
+  std::vector<std::pair<std::string, std::string>> aside;  // name, where it went
+  auto put_back = [&] {
+    const StopsHeld stops;
+    for (auto moved = aside.rbegin(); moved != aside.rend(); ++moved) {
+      (void)disk.move(moved->second, moved->first);
+    }
+  };
+  bool refused = false;
+  {
+    const StopsHeld stops;
+    for (const std::string& name : removed) {
+      const file_system::Entry entry = disk.look_at(name);
+      if (entry.kind == file_system::EntryKind::absent) continue;
+      errno = 0;
+      const std::string earlier = temporary_path(name, ".old");
+      if (is_one_of(entry.identity, files_read()) || entry.kind == file_system::EntryKind::other ||
+          !disk.may_replace(name, entry) || !disk.move(name, earlier)) {
+        *error = unremovable(name, reason(disk, name, errno));
+        refused = true;
+        break;
+      }
+      aside.emplace_back(name, earlier);
+    }
+  }
+  if (refused) {
+    put_back();
+    return false;
+  }
   std::vector<OutputFile*> all(outputs.size());
   std::transform(outputs.begin(), outputs.end(), all.begin(),
                  [](const auto& out) { return out.get(); });
@@ -89,8 +127,11 @@ bool write_files(const std::vector<std::pair<std::string, std::string>>& files,
     const int why = errno;
     const std::string name(failed->name());
     *error = unwritable(name, reason(disk, name, why));
+    put_back();
     return false;
   }
+  const StopsHeld stops;
+  for (const auto& moved : aside) disk.remove_entry(moved.second);
   return true;
 }
 

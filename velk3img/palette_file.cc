@@ -5,14 +5,31 @@
 
 namespace velk::img {
 
+namespace {
+
+std::string word_text(std::uint16_t word) {
+  char text[8];
+  (void)std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(word));
+  return text;
+}
+
+}  // namespace
+
 std::string format_palette(const PaletteWords& palette) {
   std::string text;
-  for (std::uint16_t word : palette) {
-    char line[8];
-    (void)std::snprintf(line, sizeof line, "%04x\n", static_cast<unsigned>(word));
-    text += line;
-  }
+  for (std::uint16_t word : palette) text += word_text(word) + "\n";
   return text;
+}
+
+std::vector<Message> ignored_bits(const PaletteWords& palette) {
+  std::vector<Message> warnings;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const std::uint16_t word = palette[i];
+    if (is_palette_word(word)) continue;
+    warnings.push_back(message<MessageId::word_has_ignored_bits>(
+        i + 1, word_text(word), word_text(static_cast<std::uint16_t>(word & palette_word_bits))));
+  }
+  return warnings;
 }
 
 std::optional<PaletteWords> parse_palette(std::string_view text, std::optional<Message>* error) {
@@ -40,14 +57,11 @@ std::optional<PaletteWords> parse_palette(std::string_view text, std::optional<M
       *error = message<MessageId::line_not_hexadecimal>(line + 1);
       return std::nullopt;
     }
-    if (!is_palette_word(static_cast<std::uint16_t>(value))) {
-      *error = message<MessageId::line_has_ignored_bits>(line + 1, std::string(word));
-      return std::nullopt;
-    }
     palette[line++] = static_cast<std::uint16_t>(value);
   }
   if (line != palette.size()) {
-    *error = message<MessageId::palette_line_count>(line);
+    *error = message<MessageId::palette_line_count>(
+        Count{static_cast<std::int64_t>(line), NounId::line});
     return std::nullopt;
   }
   return palette;

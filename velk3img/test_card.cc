@@ -176,6 +176,15 @@ std::optional<TestCard> test_card_named(std::string_view name) {
   return *card;
 }
 
+MessageId test_card_description(TestCard card) {
+  constexpr std::array kDescriptions = {MessageId::card_crosshatch, MessageId::card_circles,
+                                        MessageId::card_overscan,   MessageId::card_greys,
+                                        MessageId::card_bars,       MessageId::card_bars75,
+                                        MessageId::card_dots};
+  static_assert(kDescriptions.size() == std::size(kTestCards), "a description for every card");
+  return kDescriptions[static_cast<std::size_t>(card)];
+}
+
 std::string test_card_names() {
   std::string names;
   for (const TestCard card : kTestCards) {

@@ -14,6 +14,7 @@
 #include "firmware/palette_word.h"
 #include "firmware/picture_format.h"
 #include "md_colour.h"
+#include "messages.h"
 #include "tv_shape.h"
 
 namespace velk::img {
@@ -45,6 +46,10 @@ std::optional<TestCard> test_card_named(std::string_view name);
 
 // Every card's name, in order, separated by ", ".
 std::string test_card_names();
+
+// What the card shows, in a few words (a row of messages.h): velk3img's
+// help for card and the page's list of cards say it.
+MessageId test_card_description(TestCard card);
 
 struct DrawnCard {
   Indices indices;  // 320 x 240

@@ -128,25 +128,18 @@ int velk_tv_width(int tv) { return velk::img::tv_line_width(static_cast<velk::im
 
 // The names of the test cards, in order, as velk3img's card takes them:
 // parts "0", "1", ... each the name, and "ru/0", "en/0", ... each what it
-// shows, as velk3img's help for card says it in each language.
+// shows, in each language as velk3img's help for card says it.
 Result* velk_test_cards() {
   using namespace velk;
   auto* result = new Result;
-  const img::Message names = img::message<img::MessageId::card_name>();
   for (std::size_t i = 0; i < std::size(img::kTestCards); ++i) {
-    const std::string name(img::test_card_name(img::kTestCards[i]));
-    result->add(std::to_string(i), std::string_view(name));
+    const img::TestCard card = img::kTestCards[i];
+    result->add(std::to_string(i), img::test_card_name(card));
+    const img::Message what{img::test_card_description(card), {}, {}};
     for (const auto& [key, language] :
          {std::pair{"ru/", img::Language::russian}, std::pair{"en/", img::Language::english}}) {
-      // The help says each card as "name (what it shows)".
-      const std::string help = img::said(names, language);
-      const std::size_t at = help.find(name + " (");
-      std::string what;
-      if (at != std::string::npos) {
-        const std::size_t from = at + name.size() + 2;
-        what = help.substr(from, help.find(')', from) - from);
-      }
-      result->add(key + std::to_string(i), std::string_view(what));
+      const std::string said = img::said(what, language);
+      result->add(key + std::to_string(i), std::string_view(said));
     }
   }
   return result;
