@@ -552,8 +552,9 @@ TEST(Extract, APreviewThatCannotGoChangesNothing) {
   fs::create_directory(folder / "out/ris1.png");  // a folder, where a preview would be
   folder.write("out/ris1.bin", "an earlier picture");
   const auto before = folder.snapshot();
-  const RunResult r = velk3img(folder, {"extract", "G512DS1.bin", "-o", "out", "--force"});
+  RunResult r = velk3img(folder, {"extract", "G512DS1.bin", "-o", "out", "--force"});
   EXPECT_EQ(r.status, 1);
+  if (velk3img_is_windows()) std::replace(r.error_output.begin(), r.error_output.end(), '\\', '/');
   EXPECT_EQ(r.error_output,
             "velk3img: out/ris1.png: cannot be removed: something other than a file stands "
             "there\n");
@@ -605,8 +606,10 @@ TEST(Palette, WordsWithBitsTheConsoleIgnoresAreTakenWithAWarning) {
     const RunResult show = velk3img(folder, {"show", "ris1.bin", "-o", "x.png"}, c.environment);
     EXPECT_EQ(show.status, 0);
     EXPECT_EQ(show.error_output, c.show);
-    const RunResult keys = velk3img(folder, {"keys"}, c.environment);
+    RunResult keys = velk3img(folder, {"keys"}, c.environment);
     EXPECT_EQ(keys.status, 0);
+    if (velk3img_is_windows())
+      std::replace(keys.error_output.begin(), keys.error_output.end(), '\\', '/');
     EXPECT_EQ(keys.error_output, c.keys);
     EXPECT_EQ(keys.output, "y" + palette);
   }
