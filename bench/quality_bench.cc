@@ -8,6 +8,7 @@
 //   quality_bench --palette PEER_OUTPUT OUT...    a peer's palette, snapped
 //   quality_bench WORK_FOLDER PICTURE...          the table
 //   quality_bench --speed PICTURE...              the import's time, best of 5
+//   quality_bench --ours WORK_FOLDER PICTURE...   velk3img's figures alone, no peers
 //   (VELK3IMG=another velk3img is measured in place of this build's import;
 //   VELK3IMG_BEFORE=an earlier velk3img adds its figures as "before" columns)
 //
@@ -24,8 +25,8 @@
 // separately. The figures (lower is better) are "seen" and "exact" of
 // seen_difference.h. A picture given as x:PATH or y:PATH is a gradient
 // along x or y, and the table gives the widest flat run (elements of one
-// colour one after the other in that direction) of velk3img's import and of
-// the peer output with the best seen figure.
+// colour one after the other in that direction while the source changes) of
+// velk3img's import and of the peer output with the best seen figure.
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -233,24 +234,38 @@ int write_palette(const fs::path& output, const std::vector<fs::path>& files) {
   return 0;
 }
 
-// The longest run of one colour along rows (x) or columns (y).
-int widest_flat_run(const std::vector<std::uint8_t>& rgb, char along) {
+// The widest flat run along rows (x) or columns (y) of a picture shown
+// (RGB) of its fitted source (RGBA): the most elements of one colour one
+// after the other while the source changes, by more than 2 of 255 in a
+// channel from the run's first element to its last (a run over a flat
+// part of the source is no band), as tests/reduction_gradient_test.cc
+// counts it.
+int widest_flat_run(const std::vector<std::uint8_t>& source, const std::vector<std::uint8_t>& rgb,
+                    char along) {
+  constexpr int kChanged = 2;
   const auto at = [&](int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * screen_width + x) * 3;
     return static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  };
+  const auto changed = [&](int x0, int y0, int x1, int y1) {
+    const std::uint8_t* a = &source[(static_cast<std::size_t>(y0) * screen_width + x0) * 4];
+    const std::uint8_t* b = &source[(static_cast<std::size_t>(y1) * screen_width + x1) * 4];
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(a[c] - b[c]) > kChanged) return true;
+    }
+    return false;
   };
   const bool rows = along == 'x';
   const int lines = rows ? screen_height : screen_width,
             length = rows ? screen_width : screen_height;
   int widest = 0;
   for (int l = 0; l < lines; ++l) {
-    int same = 0;
-    std::uint32_t last = 0;
-    for (int k = 0; k < length; ++k) {
-      const std::uint32_t c = rows ? at(k, l) : at(l, k);
-      same = k > 0 && c == last ? same + 1 : 1;
-      last = c;
-      widest = std::max(widest, same);
+    int start = 0;
+    for (int k = 1; k <= length; ++k) {
+      if (k < length && (rows ? at(k, l) == at(start, l) : at(l, k) == at(l, start))) continue;
+      const bool band = rows ? changed(start, l, k - 1, l) : changed(l, start, l, k - 1);
+      if (band) widest = std::max(widest, k - start);
+      start = k;
     }
   }
   return widest;
@@ -288,6 +303,49 @@ struct Row {
   double ratio;
 };
 
+// velk3img's figures on each picture (seen dithered, exact with
+// --no-dither, the widest flat run of a gradient), without the peers: to
+// compare two builds quickly (VELK3IMG=another velk3img).
+int ours_alone(const fs::path& work, const std::vector<std::string>& arguments) {
+  const char* other = std::getenv("VELK3IMG");
+  fs::create_directories(work);
+  std::printf("| picture | seen | exact --no-dither | colours used | flat run |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (const std::string& argument : arguments) {
+    const Picture picture = picture_argument(argument);
+    const std::string name = picture_name(picture);
+    int width = 0, height = 0;
+    const auto fitted = fitted_picture(picture, &width, &height);
+    if (!fitted) return 1;
+    const fs::path fitted_png = work / (name + "-fitted.png");
+    if (stbi_write_png(fitted_png.c_str(), screen_width, screen_height, 4, fitted->data(),
+                       screen_width * 4) == 0) {
+      return 1;
+    }
+    const Reference reference{*fitted, velk::bench::seen_lab(*fitted, 4)};
+    std::vector<std::uint8_t> ours_rgb, plain_rgb;
+    if (other != nullptr) {
+      ours_rgb = before(other, fitted_png, work / "other" / name, true);
+      plain_rgb = before(other, fitted_png, work / "other" / name, false);
+    } else {
+      const Converted ours = reduce_colours(*fitted, {.dither = true, .levels = Levels::measured});
+      const Converted plain =
+          reduce_colours(*fitted, {.dither = false, .levels = Levels::measured});
+      ours_rgb = shown(ours.indices, ours.palette);
+      plain_rgb = shown(plain.indices, plain.palette);
+    }
+    const Figures f_ours = figures(reference, ours_rgb), f_plain = figures(reference, plain_rgb);
+    const std::string run = picture.along != 0
+                                ? std::to_string(widest_flat_run(*fitted, ours_rgb, picture.along))
+                                : "-";
+    std::printf("| %s (%dx%d) | %.3f | %.3f | %zu, %zu | %s |\n", name.c_str(), width, height,
+                f_ours.seen, f_plain.exact, colours_of(ours_rgb).size(),
+                colours_of(plain_rgb).size(), run.c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +365,10 @@ int main(int argc, char** argv) {
                   best);
     }
     return 0;
+  }
+  if (mode == "--ours") {
+    if (argc < 4) return 2;
+    return ours_alone(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   }
   if (mode == "--palette") {
     return write_palette(argv[2], std::vector<fs::path>(argv + 3, argv + argc));
@@ -456,8 +518,8 @@ int main(int argc, char** argv) {
     }
     std::string runs = "-";
     if (picture.along != 0) {
-      runs = std::to_string(widest_flat_run(ours_rgb, picture.along)) + ", " +
-             std::to_string(widest_flat_run(best_seen_rgb, picture.along)) + " (along " +
+      runs = std::to_string(widest_flat_run(fitted, ours_rgb, picture.along)) + ", " +
+             std::to_string(widest_flat_run(fitted, best_seen_rgb, picture.along)) + " (along " +
              picture.along + ")";
     }
     std::printf("| %s (%dx%d) | %.2f | %.2f %s | %s |%s %.2f | %.2f %s | %s |%s %zu, %zu | %s |\n",

@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "firmware/picture_format.h"
+#include "palette_file.h"
 #include "support/picture_files.h"
 #include "support/program_run.h"
 
@@ -277,6 +280,60 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodPicture{"PngOf100Megapixels",
                                   [] { return black_png(10000, 10000, 10000); }}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A light picture fitted on a 625-line set (--fit fit) keeps its bars pure
+// black, palette word 0000 on every element of them, though nothing in the
+// picture is dark: a pale pink to pale blue sky with a little grain, 16:9
+// (bars above and below, 20 lines each) and 4:3 (bars left and right, 15
+// and 16 elements).
+Pixels pale_sky(int width, int height) {
+  Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int t = x * 40 / width, grain = (x * 7 + y * 13) % 5;
+      std::uint8_t* q = p.at(x, y);
+      q[0] = static_cast<std::uint8_t>(250 - t + grain);
+      q[1] = static_cast<std::uint8_t>(222 + t / 2 + grain);
+      q[2] = static_cast<std::uint8_t>(215 + t + grain), q[3] = 255;
+    }
+  }
+  return p;
+}
+
+TEST(Import, TheBarsOfAFittedPictureArePureBlack) {
+  const struct {
+    const char* title;
+    int width, height;
+    int left, top, right, bottom;  // the picture's box on the screen, [left, right) x [top, bottom)
+  } cases[] = {{"16:9", 640, 360, 0, 20, 320, 220}, {"4:3", 640, 480, 15, 0, 304, 240}};
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    folder.write("sky.png", encode_png(pale_sky(c.width, c.height)));
+    const RunResult r = velk3img(folder, {"import", "sky.png", "--fit", "fit", "--tv", "pal"});
+    ASSERT_EQ(r.status, 0) << c.title << ": " << r.error_output;
+    std::optional<img::Message> error;
+    const auto palette = img::parse_palette(folder.read("ris1.palette"), &error);
+    const Bytes bin = folder.read("ris1.bin");
+    ASSERT_TRUE(palette.has_value()) << c.title;
+    ASSERT_EQ(bin.size(), 38400U) << c.title;
+    const Indices indices = unpack_picture(bin, TileOrder::rows);
+    int bar_elements = 0, not_black = 0, lit = 0;
+    for (int y = 0; y < screen_height; ++y) {
+      for (int x = 0; x < screen_width; ++x) {
+        const std::uint16_t word = (*palette)[indices[element_index(x, y)]];
+        const bool bar = x < c.left || x >= c.right || y < c.top || y >= c.bottom;
+        bar_elements += bar ? 1 : 0;
+        not_black += bar && word != 0x0000 ? 1 : 0;
+        lit += !bar && word != 0x0000 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(bar_elements, c.width * 9 == c.height * 16 ? 2 * 20 * 320 : 31 * 240) << c.title;
+    EXPECT_EQ(not_black, 0) << c.title << ": elements of the bars not palette word 0000";
+    // The picture itself is light everywhere: not one black element in it,
+    // so the box is where the bars end.
+    EXPECT_EQ(lit, (c.right - c.left) * (c.bottom - c.top)) << c.title << ": black inside";
+  }
+}
 
 }  // namespace
 }  // namespace velk::test

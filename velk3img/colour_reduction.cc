@@ -61,10 +61,11 @@ constexpr float kMendAgainBy = 0.02F;
 struct PictureColours {
   std::vector<LinearRgb> light;
   Candidates all;
-  std::size_t count = 0;   // the picture's colours, 5 bits a channel
-  Histogram histogram;     // for the nearest colours
-  Histogram coarse;        // 3 bits a channel, when dithered
-  std::vector<bool> flat;  // the elements inside a flat area
+  std::size_t count = 0;            // the picture's colours, 5 bits a channel
+  Histogram histogram;              // for the nearest colours
+  Histogram coarse;                 // 3 bits a channel, when dithered
+  std::vector<bool> flat;           // the elements inside a flat area
+  std::vector<std::uint8_t> marks;  // dithering's, of element_marks, when dithered
   std::vector<int> candidates;
 };
 
@@ -88,7 +89,10 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   const ColourCells three = coarser(four);
   out.histogram = histogram_of(nearest_cells, many ? 8 : 1);
   out.candidates = candidates_near(screen, out.all);
-  if (how.dither) out.coarse = histogram_of(three, many ? 50 : 1);
+  if (how.dither) {
+    out.coarse = histogram_of(three, many ? 50 : 1);
+    out.marks = element_marks(screen, out.light, out.flat);
+  }
   // In a picture of few colours (a drawing, a screenshot, a sprite) a
   // colour is an area's, and a small vivid one is weighed as the eye sees
   // it; in a photograph a colour is a sliver of a shaded area, whose size
@@ -134,17 +138,22 @@ std::array<std::vector<int>, 4> palettes_to_try(const PictureColours& p, std::ve
 // to the picture there, with its strength and its trial.
 class Trials {
  public:
-  Trials(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Grid grid,
-         SeenColourCache& seen_colours)
-      : light_(light), flat_(flat), grid_(grid), seen_colours_(seen_colours), shown_(kPixels) {
+  Trials(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
+         const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen_colours)
+      : light_(light),
+        flat_(flat),
+        marks_(marks),
+        grid_(grid),
+        seen_colours_(seen_colours),
+        shown_(kPixels) {
     const std::vector<LabF> picture_seen = trial_rows_seen(light);
     picture_seen_.resize(picture_seen.size());
     std::transform(picture_seen.begin(), picture_seen.end(), picture_seen_.begin(), reference_of);
   }
 
   void add(const ChosenPalette& chosen) {
-    ditherings_.emplace_back(light_, flat_, grid_, seen_colours_, chosen.colours, chosen.light,
-                             chosen.lab);
+    ditherings_.emplace_back(light_, flat_, marks_, grid_, seen_colours_, chosen.colours,
+                             chosen.light, chosen.lab);
     words_.push_back(chosen.words);
   }
 
@@ -170,6 +179,7 @@ class Trials {
  private:
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
+  const std::vector<std::uint8_t>& marks_;
   Grid grid_;
   SeenColourCache& seen_colours_;
   std::vector<Reference> picture_seen_;
@@ -190,7 +200,7 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
   const std::vector<bool>& flat = p.flat;
   const Grid grid{p.count <= kFewColours ? 64 : 32};
   SeenColourCache seen_colours(p.light, grid);
-  Trials trials(p.light, flat, grid, seen_colours);
+  Trials trials(p.light, flat, p.marks, grid, seen_colours);
   for (const std::vector<int>& colours : palettes) {
     if (!colours.empty()) trials.add(chosen_palette(colours, p.all));
   }

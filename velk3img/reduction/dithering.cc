@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "reduction/nearest.h"
 
 namespace velk::img::reduction {
+namespace {
+
+// The share of the gap between neighbouring levels the error may reach in
+// a smooth part of the picture (Strength).
+constexpr float kGapShare = 0.5F;
+
+}  // namespace
 
 std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
   auto rgb = [&](int x, int y) {
@@ -29,46 +37,147 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
       flat[static_cast<std::size_t>(y) * screen_width + x] = same;
     }
   }
+  // A step of a smooth gradient: a run of one colour along a row or a
+  // column, bounded on both sides by colours at most this far off (of 255,
+  // in each channel), and at most this long. A slow gradient's colours
+  // come in such runs, three or more elements wide, each of them flat to
+  // its neighbours; dithered as flat, each would snap to a palette colour
+  // near it and stop the error, and the gradient would band there.
+  constexpr int kGentle = 3, kLongestStep = 64;
+  auto gentle = [&](int x0, int y0, int x1, int y1) {
+    const std::uint8_t* p = &screen[4 * (static_cast<std::size_t>(y0) * screen_width + x0)];
+    const std::uint8_t* q = &screen[4 * (static_cast<std::size_t>(y1) * screen_width + x1)];
+    return std::abs(p[0] - q[0]) <= kGentle && std::abs(p[1] - q[1]) <= kGentle &&
+           std::abs(p[2] - q[2]) <= kGentle;
+  };
+  // Along rows (dx 1) and columns (dy 1).
+  for (const bool rows : {true, false}) {
+    const int lines = rows ? screen_height : screen_width;
+    const int length = rows ? screen_width : screen_height;
+    auto xy = [rows](int line, int k) { return rows ? std::pair{k, line} : std::pair{line, k}; };
+    for (int line = 0; line < lines; ++line) {
+      int start = 0;
+      for (int k = 1; k <= length; ++k) {
+        const auto [x, y] = xy(line, k);
+        const auto [sx, sy] = xy(line, start);
+        if (k < length && rgb(x, y) == rgb(sx, sy)) continue;
+        if (start > 0 && k < length && k - start <= kLongestStep) {
+          const auto [bx, by] = xy(line, start - 1);
+          if (gentle(bx, by, sx, sy) && gentle(sx, sy, x, y)) {
+            for (int j = start; j < k; ++j) {
+              const auto [fx, fy] = xy(line, j);
+              flat[static_cast<std::size_t>(fy) * screen_width + fx] = false;
+            }
+          }
+        }
+        start = k;
+      }
+    }
+  }
   return flat;
 }
 
-Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Grid grid,
-                     SeenColourCache& seen, std::vector<std::uint16_t> palette_colours,
+std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
+                                        const std::vector<LinearRgb>& light,
+                                        const std::vector<bool>& flat) {
+  constexpr float kNear = 0.01F;  // in light, for kSmooth
+  auto rgb = [&](int x, int y) {
+    const std::uint8_t* p = &screen[4 * (static_cast<std::size_t>(y) * screen_width + x)];
+    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  };
+  std::vector<std::uint8_t> marks(kPixels);
+  for (int y = 0; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
+      const std::uint32_t c = rgb(x, y);
+      const LinearRgb& l = light[i];
+      bool beside = false, smooth = true;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= screen_width || ny >= screen_height) continue;
+          const std::size_t j = static_cast<std::size_t>(ny) * screen_width + nx;
+          beside = beside || (flat[j] && rgb(nx, ny) == c);
+          if (dx != 0 && dy != 0) continue;
+          const LinearRgb& n = light[j];
+          smooth = smooth && std::abs(n.r - l.r) <= kNear && std::abs(n.g - l.g) <= kNear &&
+                   std::abs(n.b - l.b) <= kNear;
+        }
+      }
+      marks[i] =
+          static_cast<std::uint8_t>((beside && !flat[i] ? kOnBorder : 0) | (smooth ? kSmooth : 0));
+    }
+  }
+  return marks;
+}
+
+Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
+                     const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen,
+                     std::vector<std::uint16_t> palette_colours,
                      std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
     : light_(light),
       flat_(flat),
+      marks_(marks),
       grid_(grid),
       seen_(&seen),
       palette_colours_(std::move(palette_colours)),
       palette_light_(std::move(palette_light)),
       palette_(std::move(palette)),
       nearest_in_(grid.cells(), kUnknown),
-      flat_takes_(kPixels, kUnknown) {}
+      flat_takes_(kPixels, kUnknown) {
+  for (std::size_t k = 0; k < palette_light_.size(); ++k) {
+    const std::uint16_t colour = palette_colours_[k];
+    const LinearRgb& c = palette_light_[k];
+    levels_[0].push_back({c.r, colour >> 6 & 7});
+    levels_[1].push_back({c.g, colour >> 3 & 7});
+    levels_[2].push_back({c.b, colour & 7});
+  }
+  for (std::vector<Level>& levels : levels_) {
+    std::sort(levels.begin(), levels.end(),
+              [](const Level& a, const Level& b) { return a.step < b.step; });
+    levels.erase(std::unique(levels.begin(), levels.end(),
+                             [](const Level& a, const Level& b) { return a.step == b.step; }),
+                 levels.end());
+  }
+}
 
 void Dithering::run(Rows rows, Strength strength, Indices* out) {
   const std::size_t w = screen_width;
   std::vector<LinearRgb> here(w + 2), next(w + 2);
-  for (int y = rows.first; y < rows.last; ++y) {
-    const bool right = y % 2 == 0;
+  // On the whole screen, two rows before the first are the first once
+  // more, dithered and shown nowhere, so that the first row takes error
+  // from above as every other does (without them, the first row of a
+  // gradient bands: seven sixteenths of the error is all it carries
+  // along). The trial rows start afresh, as they did when the judge's
+  // choices were weighed.
+  const int kPrimingRows = rows.first == 0 ? 2 : 0;
+  for (int y = rows.first - kPrimingRows; y < rows.last; ++y) {
+    const bool shown = y >= rows.first;
+    const std::size_t row = static_cast<std::size_t>(shown ? y : rows.first) * w;
+    const bool right = (y + 2) % 2 == 0;
     std::fill(next.begin(), next.end(), LinearRgb{0, 0, 0});
     for (std::size_t step = 0; step < w; ++step) {
       const std::size_t x = right ? step : w - 1 - step;
-      const std::size_t i = static_cast<std::size_t>(y) * w + x;
-      if (flat_[i]) {
-        const std::uint8_t k = flat_take(i);
+      const std::size_t i = row + x;
+      if (flat_[i] || (marks_[i] & kOnBorder) != 0) {
+        const std::uint8_t k = flat_[i] ? flat_take(i) : border_take(i);
         if (k != kNone) {
-          (*out)[i] = k;
+          if (shown) (*out)[i] = k;
           continue;
         }
       }
       const LinearRgb& e = here[x + 1];
-      auto carried = [&](float v, float err) {
-        return std::clamp(v + std::clamp(err, -strength.cap, strength.cap), 0.0F, 1.0F);
+      const LinearRgb& source = light_[i];
+      const bool smooth = (marks_[i] & kSmooth) != 0;
+      auto carried = [&](float v, float err, const std::vector<Level>& levels) {
+        float cap = strength.cap;
+        if (smooth && std::abs(err) > cap) cap = std::max(cap, kGapShare * gap_around(levels, v));
+        return std::clamp(v + std::clamp(err, -cap, cap), 0.0F, 1.0F);
       };
-      const LinearRgb want{carried(light_[i].r, e.r), carried(light_[i].g, e.g),
-                           carried(light_[i].b, e.b)};
+      const LinearRgb want{carried(source.r, e.r, levels_[0]), carried(source.g, e.g, levels_[1]),
+                           carried(source.b, e.b, levels_[2])};
       const std::uint8_t k = nearest_for(want);
-      (*out)[i] = k;
+      if (shown) (*out)[i] = k;
       const LinearRgb& got = palette_light_[k];
       const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};
       auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
@@ -83,6 +192,17 @@ void Dithering::run(Rows rows, Strength strength, Indices* out) {
     }
     std::swap(here, next);
   }
+}
+
+// The gap in light between the palette's levels of one channel on either
+// side of v when they are neighbouring levels of the console's, else 0 (a
+// palette that leaves a level out mixes across it from farther off).
+inline float Dithering::gap_around(const std::vector<Level>& levels, float v) {
+  const auto above = std::lower_bound(levels.begin(), levels.end(), v,
+                                      [](const Level& l, float x) { return l.light < x; });
+  if (above == levels.begin() || above == levels.end()) return 0;
+  const Level& below = *(above - 1);
+  return above->step == below.step + 1 ? above->light - below.light : 0;
 }
 
 // The nearest palette colour of a wanted colour, looked up in the grid,
@@ -156,6 +276,30 @@ inline std::uint8_t Dithering::flat_take(std::size_t i) {
       const std::uint8_t nearest = nearest_of(p, palette_);
       k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
       last_flat_ = c, last_flat_take_ = k;
+    }
+  }
+  return k;
+}
+
+// What an element on the border of a flat area takes without dithering:
+// the palette colour it shows exactly, or kNone. Such an element lies
+// beside an edge, whose far side would push its error into it: a
+// picture's black bars would take grey dots along the picture.
+inline std::uint8_t Dithering::border_take(std::size_t i) {
+  std::uint8_t& k = flat_takes_[i];
+  if (k == kUnknown) {
+    // Borders too come in runs of one colour.
+    const LinearRgb& c = light_[i];
+    if (last_border_take_ != kUnknown && c.r == last_border_.r && c.g == last_border_.g &&
+        c.b == last_border_.b) {
+      k = last_border_take_;
+    } else {
+      k = kNone;
+      for (std::size_t j = 0; j < palette_light_.size() && k == kNone; ++j) {
+        const LinearRgb& p = palette_light_[j];
+        if (p.r == c.r && p.g == c.g && p.b == c.b) k = static_cast<std::uint8_t>(j);
+      }
+      last_border_ = c, last_border_take_ = k;
     }
   }
   return k;

@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Dithering: Floyd-Steinberg error diffusion in linear light, in
-// serpentine order, the error carried into an element capped. A flat area
-// (an element whose eight neighbours have its colour) whose colour the
-// palette holds closely takes that colour and passes no error on, so
-// drawings and text stay clean where they are flat. The palette colour a
-// wanted colour takes is the nearest by CIEDE2000 (as without dithering),
-// looked up in a grid over linear light, each cell found once for its
-// middle: neighbouring elements mostly want colours in the same few cells,
-// and the grid's table (32 KiB at 32 steps) stays in the processor's
-// nearest cache. The darkest cell, where the error of an area darker than
+// serpentine order, the error carried into an element capped (higher
+// between the console's far-apart light levels), the first row taking
+// error from above as the others do. A flat area (an element whose eight
+// neighbours have its colour; not a step of a slow gradient) whose colour
+// the palette holds closely takes that colour and passes no error on, so
+// drawings and text stay clean where they are flat; so does its border
+// (the elements of its colour around it) where the palette holds its
+// colour exactly, so that a picture's black bars stay black. The palette
+// colour a wanted colour takes is the nearest by CIEDE2000 (as without
+// dithering), looked up in a grid over linear light, each cell found once
+// for its middle: neighbouring elements mostly want colours in the same
+// few cells, and the grid's table (32 KiB at 32 steps) stays in the
+// processor's nearest cache. The darkest cell, where the error of an area darker than
 // the whole palette piles up, takes the palette's nearest colour in light
 // when the eye's nearest lies far lighter (else the area shows as one flat
 // grey).
 #ifndef VELK3IMG_REDUCTION_DITHERING_H_
 #define VELK3IMG_REDUCTION_DITHERING_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,14 +33,41 @@ namespace velk::img::reduction {
 
 // How strongly dithering spreads the error: at most `cap` a channel, in
 // linear light, carried into an element (past it, colours the palette
-// cannot reach would pile up error into blotches).
+// cannot reach would pile up error into blotches); in a smooth part of the
+// picture, up to half the gap between the palette's levels around the
+// element's own when they are neighbouring levels of the console's and
+// that is more: the light levels lie far apart (206 to 255 is two
+// fifths of full light), and an error capped below half their gap never
+// mixes in the other, which leaves a light gradient in bands of one
+// colour.
 struct Strength {
   float cap;
 };
 
-// The elements of an RGBA screen whose eight neighbours (those inside the
-// screen) have their colour.
+// The elements of an RGBA screen inside a flat area: those whose eight
+// neighbours (those inside the screen) have their colour, but for the
+// steps of a smooth gradient (a run of one colour along a row or column,
+// at most 64 long, between colours at most 3 of 255 off it in each
+// channel).
 std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen);
+
+// What dithering marks on an element besides flat_elements, one bit each.
+enum ElementMark : std::uint8_t {
+  // On the border of a flat area (`flat`, of flat_elements): not inside
+  // one, with a neighbour inside one of its colour.
+  kOnBorder = 1,
+  // In a smooth part of the picture: its light within 0.01 of its
+  // neighbours' before, after, above and below, in every channel (a
+  // gradient, not the grain and texture of a photograph, where more error
+  // makes blotches).
+  kSmooth = 2,
+};
+
+// The marks of each element of an RGBA screen (its light, and which are
+// flat).
+std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
+                                        const std::vector<LinearRgb>& light,
+                                        const std::vector<bool>& flat);
 
 // Floyd-Steinberg error diffusion of a screen (its elements' light, and
 // which are flat) with one palette, over any rows, as often as asked: what
@@ -44,9 +76,10 @@ class Dithering {
  public:
   // The palette's console colours (numbered r << 6 | g << 3 | b), and
   // their light and L*a*b*.
-  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat, Grid grid,
-            SeenColourCache& seen, std::vector<std::uint16_t> palette_colours,
-            std::vector<LinearRgb> palette_light, std::vector<LabF> palette);
+  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
+            const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen,
+            std::vector<std::uint16_t> palette_colours, std::vector<LinearRgb> palette_light,
+            std::vector<LabF> palette);
 
   const std::vector<std::uint16_t>& palette_colours() const { return palette_colours_; }
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
@@ -56,22 +89,35 @@ class Dithering {
 
  private:
   static constexpr std::uint8_t kUnknown = 0xFF, kNone = 0xFE;
+  // A level of a channel in the palette: its light, and which of the
+  // console's eight it is.
+  struct Level {
+    float light;
+    int step;
+  };
+
+  static float gap_around(const std::vector<Level>& levels, float v);
 
   std::uint8_t nearest_for(const LinearRgb& want);
   std::uint8_t darkest_cell_pick(const LinearRgb& at, std::uint8_t k) const;
   std::uint8_t flat_take(std::size_t i);
+  std::uint8_t border_take(std::size_t i);
 
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
+  const std::vector<std::uint8_t>& marks_;
   Grid grid_;
   SeenColourCache* seen_;
   std::vector<std::uint16_t> palette_colours_;
   std::vector<LinearRgb> palette_light_;
   std::vector<LabF> palette_;
+  std::array<std::vector<Level>, 3> levels_;  // of red, green, blue, sorted
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;
   LinearRgb last_flat_{};
   std::uint8_t last_flat_take_ = kUnknown;
+  LinearRgb last_border_{};
+  std::uint8_t last_border_take_ = kUnknown;
 };
 
 }  // namespace velk::img::reduction
