@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -160,12 +159,30 @@ TEST(Help, NamesTheArgumentsInTheUsersLanguage) {
   }
 }
 
+// The runs of a capital Latin letter followed by at least one more capital
+// or digit.
+std::vector<std::string> capital_words(const std::string& text) {
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!capital(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && (capital(text[end]) || digit(text[end]))) ++end;
+    if (end - i > 1) words.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
 // The Russian help holds no word in capital Latin letters but the names of
 // formats and television systems; the descriptions of every help, in
 // either language, begin in one column, counted in characters.
 TEST(Help, AllInTheUsersLanguageInOneColumn) {
   const std::set<std::string> names = {"RRGGBB", "JPEG", "PNG", "GIF", "EXIF", "PAL", "SECAM"};
-  const std::regex capitals("[A-Z][A-Z0-9]+");
   for (const bool russian : {false, true}) {
     for (const char* command : {"", "import", "show", "extract", "keys", "card"}) {
       SCOPED_TRACE(std::string(command) + (russian ? " (Russian)" : ""));
@@ -174,9 +191,8 @@ TEST(Help, AllInTheUsersLanguageInOneColumn) {
       const RunResult r = velk3img(args, russian ? kRussian : decltype(kRussian){});
       ASSERT_EQ(r.status, 0);
       if (russian) {
-        for (std::sregex_iterator word(r.output.begin(), r.output.end(), capitals), end;
-             word != end; ++word) {
-          EXPECT_TRUE(names.contains(word->str())) << word->str();
+        for (const std::string& word : capital_words(r.output)) {
+          EXPECT_TRUE(names.contains(word)) << word;
         }
       }
       std::size_t at = 0, described = 0;
