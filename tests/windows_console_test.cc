@@ -217,11 +217,13 @@ std::filesystem::path console_driver() {
 
 // One run of velk3ris.exe in `folder` under the console driver with
 // `script`. The driver is lost when Wine ends it without its report (its own
-// failures always write one, with exit status 2): `lost` then says what the
-// terminal showed, and the run tells nothing of the program.
+// failures always write one, with exit status 2), or when Wine gave it no
+// console to start the program on: `lost` then says what the terminal showed,
+// and the run tells nothing of the program.
 struct DriverAttempt {
   DriverRun run;
   std::optional<std::string> lost;
+  bool no_console = false;  // lost before the program was started: the folder is as it was
 };
 
 DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std::string& script) {
@@ -246,7 +248,6 @@ DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std:
                    "; terminal:\n" + run.terminal;
     return attempt;
   }
-  EXPECT_EQ(status, 0) << "the driver failed; terminal:\n" << run.terminal;
   std::istringstream report(io.read("report"));
   for (std::string line; std::getline(report, line);) {
     const std::size_t eq = line.find('=');
@@ -259,6 +260,14 @@ DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std:
       run.values[line.substr(0, eq)] = line.substr(eq + 1);
     }
   }
+  // A driver that found no console ran nothing of the program either.
+  if (const auto error = run.values.find("error");
+      error != run.values.end() && error->second.starts_with("no console")) {
+    attempt.lost = "the driver found " + error->second + "; terminal:\n" + run.terminal;
+    attempt.no_console = true;
+    return attempt;
+  }
+  EXPECT_EQ(status, 0) << "the driver failed; terminal:\n" << run.terminal;
   EXPECT_EQ(run.values.count("error"), 0U)
       << run.values["error"]
       << "; Windows error of the last start: " << run.values["start-failure"];
@@ -266,8 +275,13 @@ DriverAttempt attempt_on_console(const std::filesystem::path& folder, const std:
 }
 
 // Runs velk3ris.exe in `folder` under the console driver with `script`.
+// A run that Wine gave no console is made again, a few times at most.
 DriverRun run_on_console(const std::filesystem::path& folder, const std::string& script) {
   DriverAttempt attempt = attempt_on_console(folder, script);
+  for (int tries = 1; tries < 3 && attempt.no_console; ++tries) {
+    std::cerr << *attempt.lost << "\n";
+    attempt = attempt_on_console(folder, script);
+  }
   if (attempt.lost) ADD_FAILURE() << *attempt.lost;
   return std::move(attempt.run);
 }

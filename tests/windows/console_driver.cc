@@ -273,10 +273,18 @@ int wmain(int argc, wchar_t** argv) {
   }
   SetConsoleCtrlHandler(stay, TRUE);
   Driver driver;
-  driver.in = open_console(L"CONIN$");
-  driver.out = open_console(L"CONOUT$");
+  // Under Wine the console of a process just started now and then is not
+  // ready yet: the handles are asked for again for up to two seconds.
+  DWORD console_error = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    if (driver.in == INVALID_HANDLE_VALUE) driver.in = open_console(L"CONIN$");
+    if (driver.out == INVALID_HANDLE_VALUE) driver.out = open_console(L"CONOUT$");
+    if (driver.in != INVALID_HANDLE_VALUE && driver.out != INVALID_HANDLE_VALUE) break;
+    console_error = GetLastError();
+    Sleep(20);
+  }
   if (driver.in == INVALID_HANDLE_VALUE || driver.out == INVALID_HANDLE_VALUE) {
-    driver.error = "no console";
+    driver.error = "no console (Windows error " + std::to_string(console_error) + ")";
   }
   std::ifstream script(argv[1], std::ios::binary);
   if (!script) driver.error = "cannot read the script";
