@@ -64,11 +64,12 @@ LinearRgb light_of(const Rgb& c) {
 }
 
 // How far the shown picture's mean colour in linear light lies from its
-// source's, CIE76 between their L*a*b*, over columns [x0, x1), the console
-// drawn on `levels`.
-float mean_apart(const Painter& paint, const Converted& c, Levels levels, int x0, int x1) {
+// source's, CIE76 between their L*a*b*, over columns [x0, x1) of rows
+// [y0, y1) (all of them unless said), the console drawn on `levels`.
+float mean_apart(const Painter& paint, const Converted& c, Levels levels, int x0, int x1,
+                 int y0 = 0, int y1 = screen_height) {
   double want[3] = {}, got[3] = {};
-  for (int y = 0; y < screen_height; ++y) {
+  for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const LinearRgb w = light_of(paint(x, y));
       const LinearRgb g = light_of(word_to_rgb(c.palette[c.indices[element_index(x, y)]], levels));
@@ -76,7 +77,7 @@ float mean_apart(const Painter& paint, const Converted& c, Levels levels, int x0
       got[0] += g.r, got[1] += g.g, got[2] += g.b;
     }
   }
-  const double n = static_cast<double>(screen_height) * (x1 - x0);
+  const double n = static_cast<double>(y1 - y0) * (x1 - x0);
   auto lab = [n](const double* s) {
     return linear_to_lab(
         {static_cast<float>(s[0] / n), static_cast<float>(s[1] / n), static_cast<float>(s[2] / n)});
@@ -134,6 +135,42 @@ TEST(ReductionGradient, NoWideBandsAndTheMeanKept) {
     for (int x = 0; x < screen_width; x += screen_width / 8)
       worst = std::max(worst, mean_apart(g.paint, c, g.levels, x, x + screen_width / 8));
     EXPECT_LE(worst, g.mean_apart) << g.title << ": the mean colour is off";
+  }
+}
+
+// A light, gently shaded area as a JPEG stores it: plateaus of one level
+// among elements a level either side. At the left edge a plateau of 219
+// (20 elements wide, then a ramp up to 230); to the right 247 give or take
+// one, with two squares of exactly 247, 96 elements wide. The console's
+// nearest greys are 206 and 255: each plateau flat on the nearest shows a
+// darker band at the edge (206, 4.5 CIE76 off) and two white squares
+// (255, 3 off) in the dither around them.
+TEST(ReductionGradient, PlateausOfAShadedAreaAreDitheredAsItIs) {
+  auto in_square = [](int x, int y) {
+    return (x >= 100 && x < 196 && y >= 40 && y < 136) ||
+           (x >= 200 && x < 296 && y >= 120 && y < 216);
+  };
+  const Painter paint = [&](int x, int y) {
+    std::uint8_t v = 0;
+    if (x < 20) {
+      v = 219;
+    } else if (x < 60) {
+      v = static_cast<std::uint8_t>(219 + (x - 20) * 12 / 40);
+    } else if (in_square(x, y)) {
+      v = 247;
+    } else {
+      const auto h =
+          static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U;
+      v = static_cast<std::uint8_t>(246 + (h >> 7) % 3);
+    }
+    return Rgb{v, v, v};
+  };
+  for (const Levels levels : {Levels::measured, Levels::even}) {
+    const Converted c = reduce_colours(screen_of(paint), {.dither = true, .levels = levels});
+    EXPECT_LE(mean_apart(paint, c, levels, 0, 18), 1.5F) << "the plateau at the edge";
+    EXPECT_LE(mean_apart(paint, c, levels, 102, 194, 42, 134), 1.0F) << "the first square";
+    EXPECT_LE(mean_apart(paint, c, levels, 202, 294, 122, 214), 1.0F) << "the second square";
+    EXPECT_LE(mean_apart(paint, c, levels, 60, 100), 1.0F) << "the shading beside them";
   }
 }
 

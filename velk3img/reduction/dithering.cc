@@ -17,66 +17,6 @@ constexpr float kGapShare = 0.5F;
 
 }  // namespace
 
-std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
-  auto rgb = [&](int x, int y) {
-    const std::uint8_t* p = &screen[4 * (static_cast<std::size_t>(y) * screen_width + x)];
-    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  };
-  std::vector<bool> flat(kPixels);
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const std::uint32_t c = rgb(x, y);
-      bool same = true;
-      for (int dy = -1; dy <= 1 && same; ++dy) {
-        for (int dx = -1; dx <= 1 && same; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= screen_width || ny >= screen_height) continue;
-          same = rgb(nx, ny) == c;
-        }
-      }
-      flat[static_cast<std::size_t>(y) * screen_width + x] = same;
-    }
-  }
-  // A step of a smooth gradient: a run of one colour along a row or a
-  // column, bounded on both sides by colours at most this far off (of 255,
-  // in each channel), and at most this long. A slow gradient's colours
-  // come in such runs, three or more elements wide, each of them flat to
-  // its neighbours; dithered as flat, each would snap to a palette colour
-  // near it and stop the error, and the gradient would band there.
-  constexpr int kGentle = 3, kLongestStep = 64;
-  auto gentle = [&](int x0, int y0, int x1, int y1) {
-    const std::uint8_t* p = &screen[4 * (static_cast<std::size_t>(y0) * screen_width + x0)];
-    const std::uint8_t* q = &screen[4 * (static_cast<std::size_t>(y1) * screen_width + x1)];
-    return std::abs(p[0] - q[0]) <= kGentle && std::abs(p[1] - q[1]) <= kGentle &&
-           std::abs(p[2] - q[2]) <= kGentle;
-  };
-  // Along rows (dx 1) and columns (dy 1).
-  for (const bool rows : {true, false}) {
-    const int lines = rows ? screen_height : screen_width;
-    const int length = rows ? screen_width : screen_height;
-    auto xy = [rows](int line, int k) { return rows ? std::pair{k, line} : std::pair{line, k}; };
-    for (int line = 0; line < lines; ++line) {
-      int start = 0;
-      for (int k = 1; k <= length; ++k) {
-        const auto [x, y] = xy(line, k);
-        const auto [sx, sy] = xy(line, start);
-        if (k < length && rgb(x, y) == rgb(sx, sy)) continue;
-        if (start > 0 && k < length && k - start <= kLongestStep) {
-          const auto [bx, by] = xy(line, start - 1);
-          if (gentle(bx, by, sx, sy) && gentle(sx, sy, x, y)) {
-            for (int j = start; j < k; ++j) {
-              const auto [fx, fy] = xy(line, j);
-              flat[static_cast<std::size_t>(fy) * screen_width + fx] = false;
-            }
-          }
-        }
-        start = k;
-      }
-    }
-  }
-  return flat;
-}
-
 std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
                                         const std::vector<LinearRgb>& light,
                                         const std::vector<bool>& flat) {

@@ -2,8 +2,7 @@
 // Dithering: Floyd-Steinberg error diffusion in linear light, in
 // serpentine order, the error carried into an element capped (higher
 // between the console's far-apart light levels), the first row taking
-// error from above as the others do. A flat area (an element whose eight
-// neighbours have its colour; not a step of a slow gradient) whose colour
+// error from above as the others do. A flat area (flat_areas.h) whose colour
 // the palette holds closely takes that colour and passes no error on, so
 // drawings and text stay clean where they are flat; so does its border
 // (the elements of its colour around it) where the palette holds its
@@ -26,6 +25,7 @@
 
 #include "colour_space.h"
 #include "firmware/picture_format.h"
+#include "reduction/flat_areas.h"
 #include "reduction/screen.h"
 #include "reduction/seen_colours.h"
 
@@ -43,13 +43,6 @@ namespace velk::img::reduction {
 struct Strength {
   float cap;
 };
-
-// The elements of an RGBA screen inside a flat area: those whose eight
-// neighbours (those inside the screen) have their colour, but for the
-// steps of a smooth gradient (a run of one colour along a row or column,
-// at most 64 long, between colours at most 3 of 255 off it in each
-// channel).
-std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen);
 
 // What dithering marks on an element besides flat_elements, one bit each.
 enum ElementMark : std::uint8_t {

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reduction/flat_areas.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <utility>
+
+#include "firmware/picture_format.h"
+
+namespace velk::img::reduction {
+namespace {
+
+// Of 255, in each channel: a colour this near another changes gently.
+constexpr int kGentle = 3;
+// The longest run of one colour taken as a gradient's step whatever lies
+// on its two sides.
+constexpr int kLongestStep = 64;
+
+constexpr std::size_t kElements = static_cast<std::size_t>(screen_width) * screen_height;
+constexpr std::int32_t kNoArea = -1;
+
+std::uint32_t rgb_at(const std::vector<std::uint8_t>& screen, std::size_t i) {
+  const std::uint8_t* p = &screen[4 * i];
+  return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+}
+
+bool gentle(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j) {
+  const std::uint8_t* p = &screen[4 * i];
+  const std::uint8_t* q = &screen[4 * j];
+  return std::abs(p[0] - q[0]) <= kGentle && std::abs(p[1] - q[1]) <= kGentle &&
+         std::abs(p[2] - q[2]) <= kGentle;
+}
+
+// Whether colour j lies between colours i and k in every channel, and
+// differs from both.
+bool ramp(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j, std::size_t k) {
+  const std::uint8_t* p = &screen[4 * i];
+  const std::uint8_t* q = &screen[4 * j];
+  const std::uint8_t* r = &screen[4 * k];
+  bool from = false, to = false;
+  for (int c = 0; c < 3; ++c) {
+    const int d1 = q[c] - p[c], d2 = r[c] - q[c];
+    if ((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) return false;
+    from = from || d1 != 0, to = to || d2 != 0;
+  }
+  return from && to;
+}
+
+// The elements whose eight neighbours (inside the screen) have their colour.
+std::vector<bool> same_as_neighbours(const std::vector<std::uint8_t>& screen) {
+  std::vector<bool> flat(kElements);
+  for (int y = 0; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
+      const std::uint32_t c = rgb_at(screen, i);
+      bool same = true;
+      for (int dy = -1; dy <= 1 && same; ++dy) {
+        for (int dx = -1; dx <= 1 && same; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= screen_width || ny >= screen_height) continue;
+          same = rgb_at(screen, static_cast<std::size_t>(ny) * screen_width + nx) == c;
+        }
+      }
+      flat[i] = same;
+    }
+  }
+  return flat;
+}
+
+// Each flat element's area: the flat elements joined to it across and
+// down, all of its colour (its neighbours have it), numbered from 0;
+// kNoArea for the others. `count` is how many areas there are.
+std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t* count) {
+  std::vector<std::int32_t> area(kElements, kNoArea);
+  std::vector<std::size_t> waiting;
+  *count = 0;
+  for (std::size_t first = 0; first < kElements; ++first) {
+    if (!flat[first] || area[first] != kNoArea) continue;
+    area[first] = *count;
+    waiting.push_back(first);
+    while (!waiting.empty()) {
+      const std::size_t i = waiting.back();
+      waiting.pop_back();
+      const std::size_t x = i % screen_width;
+      auto join = [&](std::size_t j) {
+        if (flat[j] && area[j] == kNoArea) area[j] = *count, waiting.push_back(j);
+      };
+      if (x > 0) join(i - 1);
+      if (x + 1 < static_cast<std::size_t>(screen_width)) join(i + 1);
+      if (i >= static_cast<std::size_t>(screen_width)) join(i - screen_width);
+      if (i + screen_width < kElements) join(i + screen_width);
+    }
+    ++*count;
+  }
+  return area;
+}
+
+}  // namespace
+
+std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
+  const std::vector<bool> same = same_as_neighbours(screen);
+  std::int32_t areas = 0;
+  const std::vector<std::int32_t> area = flat_areas(same, &areas);
+  // How many of the runs through each area end inside the screen, and how
+  // many of those at a colour near the area's.
+  std::vector<std::uint32_t> ends(static_cast<std::size_t>(areas)),
+      gentle_ends(static_cast<std::size_t>(areas));
+  std::vector<bool> flat = same;
+  // Along rows and along columns: runs of one colour.
+  for (const bool rows : {true, false}) {
+    const int lines = rows ? screen_height : screen_width;
+    const int length = rows ? screen_width : screen_height;
+    auto at = [rows](int line, int k) {
+      return rows ? static_cast<std::size_t>(line) * screen_width + static_cast<std::size_t>(k)
+                  : static_cast<std::size_t>(k) * screen_width + static_cast<std::size_t>(line);
+    };
+    for (int line = 0; line < lines; ++line) {
+      int start = 0;
+      for (int k = 1; k <= length; ++k) {
+        const std::size_t s = at(line, start);
+        if (k < length && rgb_at(screen, at(line, k)) == rgb_at(screen, s)) continue;
+        const bool before = start > 0, after = k < length;
+        const std::size_t b = at(line, before ? start - 1 : start), e = at(line, after ? k : start);
+        const bool gentle_before = before && gentle(screen, b, s);
+        const bool gentle_after = after && gentle(screen, s, e);
+        // A gradient's step: a slow gradient's colours come in such runs,
+        // three or more elements wide, each of them flat to its
+        // neighbours; dithered as flat, each would snap to a palette
+        // colour near it and stop the error, and the gradient would band
+        // there. A run at the screen's edge is bounded on its one side
+        // inside. A longer run is a step only between colours on either
+        // side of it, as in a ramp: the paper between two soft edges of a
+        // drawing, darker on both sides, stays flat.
+        const bool step = (before || after) && (!before || gentle_before) &&
+                          (!after || gentle_after) &&
+                          (k - start <= kLongestStep || (before && after && ramp(screen, b, s, e)));
+        std::int32_t counted = kNoArea;
+        for (int j = start; j < k; ++j) {
+          const std::size_t i = at(line, j);
+          if (step) flat[i] = false;
+          if (area[i] == kNoArea || area[i] == counted) continue;
+          counted = area[i];
+          const auto a = static_cast<std::size_t>(counted);
+          ends[a] += (before ? 1U : 0U) + (after ? 1U : 0U);
+          gentle_ends[a] += (gentle_before ? 1U : 0U) + (gentle_after ? 1U : 0U);
+        }
+        start = k;
+      }
+    }
+  }
+  // A plateau: its runs end at colours near its own more often than not
+  // (where a drawing's fill ends at lines and edges of other colours).
+  for (std::size_t i = 0; i < kElements; ++i) {
+    if (area[i] == kNoArea) continue;
+    const auto a = static_cast<std::size_t>(area[i]);
+    if (2 * gentle_ends[a] > ends[a]) flat[i] = false;
+  }
+  return flat;
+}
+
+}  // namespace velk::img::reduction
