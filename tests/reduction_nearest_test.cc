@@ -55,7 +55,7 @@ TEST(Nearest, AgreesWithASearchThroughEverySlot) {
     }
     const Reference p = reference_of(wanted);
     const std::vector<std::uint8_t> order = slots_by_distance(p, palette);
-    ASSERT_EQ(nearest_of(p, palette), order[0]) << "trial " << trial;
+    ASSERT_EQ(nearest_of(p, PaletteColumns(palette)), order[0]) << "trial " << trial;
 
     // Of the three nearest, those in doubt; the least CIEDE2000 of them.
     std::uint8_t want = order[0];
@@ -67,7 +67,7 @@ TEST(Nearest, AgreesWithASearchThroughEverySlot) {
     }
     decided_by_ciede2000 += want != order[0];
     int asked = 0;
-    const std::uint8_t got = nearest_by_ciede2000(p, palette, [&](std::size_t k) {
+    const std::uint8_t got = nearest_by_ciede2000(p, PaletteColumns(palette), [&](std::size_t k) {
       ++asked;
       return ciede2000_squared(wanted, palette[k]);
     });

@@ -21,29 +21,38 @@ std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
                                         const std::vector<LinearRgb>& light,
                                         const std::vector<bool>& flat) {
   constexpr float kNear = 0.01F;  // in light, for kSmooth
-  auto rgb = [&](int x, int y) {
-    const std::uint8_t* p = &screen[4 * (static_cast<std::size_t>(y) * screen_width + x)];
-    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  constexpr auto w = static_cast<std::size_t>(screen_width);
+  constexpr auto h = static_cast<std::size_t>(screen_height);
+  std::vector<std::uint32_t> colours(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::uint8_t* p = &screen[4 * i];
+    colours[i] = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+  auto near = [&light](std::size_t i, std::size_t j) {
+    const LinearRgb& l = light[i];
+    const LinearRgb& n = light[j];
+    return std::abs(n.r - l.r) <= kNear && std::abs(n.g - l.g) <= kNear &&
+           std::abs(n.b - l.b) <= kNear;
   };
   std::vector<std::uint8_t> marks(kPixels);
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
-      const std::uint32_t c = rgb(x, y);
-      const LinearRgb& l = light[i];
-      bool beside = false, smooth = true;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= screen_width || ny >= screen_height) continue;
-          const std::size_t j = static_cast<std::size_t>(ny) * screen_width + nx;
-          beside = beside || (flat[j] && rgb(nx, ny) == c);
-          if (dx != 0 && dy != 0) continue;
-          const LinearRgb& n = light[j];
-          smooth = smooth && std::abs(n.r - l.r) <= kNear && std::abs(n.g - l.g) <= kNear &&
-                   std::abs(n.b - l.b) <= kNear;
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::size_t y0 = y == 0 ? 0 : y - 1, y1 = y + 1 == h ? y : y + 1;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::size_t i = y * w + x;
+      const std::size_t x0 = x == 0 ? 0 : x - 1, x1 = x + 1 == w ? x : x + 1;
+      const std::uint32_t c = colours[i];
+      bool beside = false;
+      for (std::size_t ny = y0; ny <= y1 && !beside; ++ny) {
+        for (std::size_t nx = x0; nx <= x1; ++nx) {
+          const std::size_t j = ny * w + nx;
+          if (flat[j] && colours[j] == c) {
+            beside = true;
+            break;
+          }
         }
       }
+      const bool smooth = (x == 0 || near(i, i - 1)) && (x + 1 == w || near(i, i + 1)) &&
+                          (y == 0 || near(i, i - w)) && (y + 1 == h || near(i, i + w));
       marks[i] =
           static_cast<std::uint8_t>((beside && !flat[i] ? kOnBorder : 0) | (smooth ? kSmooth : 0));
     }
@@ -63,6 +72,7 @@ Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool
       palette_colours_(std::move(palette_colours)),
       palette_light_(std::move(palette_light)),
       palette_(std::move(palette)),
+      columns_(palette_),
       nearest_in_(grid.cells(), kUnknown),
       flat_takes_(kPixels, kUnknown) {
   for (std::size_t k = 0; k < palette_light_.size(); ++k) {
@@ -165,7 +175,7 @@ inline std::uint8_t Dithering::nearest_for(const LinearRgb& want) {
     };
     const LinearRgb at{middle(r), middle(g), middle(b)};
     SeenColour& seen = seen_->of_cell(cell, at);
-    k = nearest_by_ciede2000(seen.reference, palette_, [&](std::size_t slot) {
+    k = nearest_by_ciede2000(seen.reference, columns_, [&](std::size_t slot) {
       return seen.ciede2000_to(palette_colours_[slot], palette_[slot]);
     });
     if (r == 0 && g == 0 && b == 0) k = darkest_cell_pick(at, k);
@@ -213,7 +223,7 @@ inline std::uint8_t Dithering::flat_take(std::size_t i) {
       k = last_flat_take_;
     } else {
       const Reference& p = seen_->of_element(i).reference;
-      const std::uint8_t nearest = nearest_of(p, palette_);
+      const std::uint8_t nearest = nearest_of(p, columns_);
       k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
       last_flat_ = c, last_flat_take_ = k;
     }

@@ -26,6 +26,7 @@
 #include "colour_space.h"
 #include "firmware/picture_format.h"
 #include "reduction/flat_areas.h"
+#include "reduction/nearest.h"
 #include "reduction/screen.h"
 #include "reduction/seen_colours.h"
 
@@ -104,6 +105,7 @@ class Dithering {
   std::vector<std::uint16_t> palette_colours_;
   std::vector<LinearRgb> palette_light_;
   std::vector<LabF> palette_;
+  PaletteColumns columns_;                    // palette_'s
   std::array<std::vector<Level>, 3> levels_;  // of red, green, blue, sorted
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;

@@ -46,23 +46,32 @@ bool ramp(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j,
   return from && to;
 }
 
-// The elements whose eight neighbours (inside the screen) have their colour.
-std::vector<bool> same_as_neighbours(const std::vector<std::uint8_t>& screen) {
-  std::vector<bool> flat(kElements);
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * screen_width + x;
-      const std::uint32_t c = rgb_at(screen, i);
-      bool same = true;
-      for (int dy = -1; dy <= 1 && same; ++dy) {
-        for (int dx = -1; dx <= 1 && same; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= screen_width || ny >= screen_height) continue;
-          same = rgb_at(screen, static_cast<std::size_t>(ny) * screen_width + nx) == c;
-        }
-      }
-      flat[i] = same;
+// The screen's colours, one word an element.
+std::vector<std::uint32_t> colours_of(const std::vector<std::uint8_t>& screen) {
+  std::vector<std::uint32_t> colours(kElements);
+  for (std::size_t i = 0; i < kElements; ++i) colours[i] = rgb_at(screen, i);
+  return colours;
+}
+
+// The elements whose eight neighbours (inside the screen) have their
+// colour: those whose row has the colour on both sides of them, and whose
+// rows above and below have it across the same three columns.
+std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) {
+  constexpr auto w = static_cast<std::size_t>(screen_width);
+  // Whether an element's neighbours before and after it in its row (those
+  // inside the screen) have its colour.
+  std::vector<std::uint8_t> along(kElements);
+  for (std::size_t row = 0; row < kElements; row += w) {
+    const std::uint32_t* c = &colours[row];
+    for (std::size_t x = 0; x < w; ++x) {
+      along[row + x] = static_cast<std::uint8_t>((x == 0 || c[x - 1] == c[x]) &&
+                                                 (x + 1 == w || c[x + 1] == c[x]));
     }
+  }
+  std::vector<bool> flat(kElements);
+  for (std::size_t i = 0; i < kElements; ++i) {
+    flat[i] = along[i] != 0 && (i < w || (along[i - w] != 0 && colours[i - w] == colours[i])) &&
+              (i + w >= kElements || (along[i + w] != 0 && colours[i + w] == colours[i]));
   }
   return flat;
 }
@@ -98,7 +107,8 @@ std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t
 }  // namespace
 
 std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
-  const std::vector<bool> same = same_as_neighbours(screen);
+  const std::vector<std::uint32_t> colours = colours_of(screen);
+  const std::vector<bool> same = same_as_neighbours(colours);
   std::int32_t areas = 0;
   const std::vector<std::int32_t> area = flat_areas(same, &areas);
   // How many of the runs through each area end inside the screen, and how
@@ -118,7 +128,7 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
       int start = 0;
       for (int k = 1; k <= length; ++k) {
         const std::size_t s = at(line, start);
-        if (k < length && rgb_at(screen, at(line, k)) == rgb_at(screen, s)) continue;
+        if (k < length && colours[at(line, k)] == colours[s]) continue;
         const bool before = start > 0, after = k < length;
         const std::size_t b = at(line, before ? start - 1 : start), e = at(line, after ? k : start);
         const bool gentle_before = before && gentle(screen, b, s);

@@ -99,8 +99,9 @@ std::vector<float> slot_worth(const Histogram& histogram, const std::vector<std:
                  [&](std::uint16_t c) { return all.lab[c]; });
   std::vector<float> out(palette.size());
   if (palette.size() < 2) return out;
+  const PaletteColumns columns(lab);
   for (std::size_t b = 0; b < histogram.colours.size(); ++b) {
-    const std::array<float, 16> d = distances_to(histogram.colours[b], lab);
+    const std::array<float, 16> d = distances_to(histogram.colours[b], columns);
     std::size_t first = 0;
     float second = std::numeric_limits<float>::max();
     for (std::size_t k = 1; k < palette.size(); ++k) {

@@ -6,20 +6,21 @@
 
 namespace velk::img::reduction {
 
-std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette) {
+std::uint8_t nearest_of(const Reference& p, const PaletteColumns& palette) {
   const std::array<float, 16> d = distances_to(p, palette);
   std::uint8_t best = 0;
-  for (std::size_t k = 1; k < palette.size(); ++k) {
+  for (std::size_t k = 1; k < palette.size; ++k) {
     if (d[k] < d[best]) best = static_cast<std::uint8_t>(k);
   }
   return best;
 }
 
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {
+  const PaletteColumns columns(palette);
   for (std::size_t i = 0; i < kPixels; ++i) {
     const Reference p = reference_of(linear_to_lab(light[i]));
     (*out)[i] = nearest_by_ciede2000(
-        p, palette, [&](std::size_t k) { return ciede2000_squared(p.lab, palette[k]); });
+        p, columns, [&](std::size_t k) { return ciede2000_squared(p.lab, palette[k]); });
   }
 }
 

@@ -19,24 +19,34 @@
 
 namespace velk::img::reduction {
 
-// The eye-weighted distances (squared) from p to the palette's colours (1
-// to 16), in one loop the compiler can run four or eight at a time (the
-// palette one quantity to an array); slots past the palette's end repeat
-// its first colour.
-inline std::array<float, 16> distances_to(const Reference& p, const std::vector<LabF>& palette) {
-  std::array<float, 16> l{}, a{}, b{};
-  for (std::size_t k = 0; k < 16; ++k) {
-    const LabF& q = palette[k < palette.size() ? k : 0];
-    l[k] = q.l, a[k] = q.a, b[k] = q.b;
+// A palette of 1 to 16 colours' L*a*b*, one quantity to an array, as the
+// loops that reckon its distances read it; slots past the palette's end
+// repeat its first colour. Made once for a palette: written a colour at a
+// time and read four at a time straight after, the arrays would stall
+// each look-up.
+struct PaletteColumns {
+  explicit PaletteColumns(const std::vector<LabF>& palette) : size(palette.size()) {
+    for (std::size_t k = 0; k < 16; ++k) {
+      const LabF& q = palette[k < palette.size() ? k : 0];
+      l[k] = q.l, a[k] = q.a, b[k] = q.b;
+    }
   }
+  std::array<float, 16> l{}, a{}, b{};
+  std::size_t size;
+};
+
+// The eye-weighted distances (squared) from p to the palette's colours, in
+// one loop the compiler can run four or eight at a time.
+inline std::array<float, 16> distances_to(const Reference& p, const PaletteColumns& palette) {
   std::array<float, 16> d{};
-  for (std::size_t k = 0; k < 16; ++k) d[k] = eye_distance2(p, LabF{l[k], a[k], b[k]});
+  for (std::size_t k = 0; k < 16; ++k)
+    d[k] = eye_distance2(p, LabF{palette.l[k], palette.a[k], palette.b[k]});
   return d;
 }
 
 // The slot of the palette colour nearest p by the eye-weighted distance;
 // of colours as near, the first.
-std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette);
+std::uint8_t nearest_of(const Reference& p, const PaletteColumns& palette);
 
 // The palette colour nearest by CIEDE2000 itself among the three nearest by
 // the eye-weighted distance, those at most 1.4 times as far as the nearest
@@ -44,7 +54,7 @@ std::uint8_t nearest_of(const Reference& p, const std::vector<LabF>& palette);
 // as near, the first. `ciede2000(k)` is CIEDE2000 (squared) from p to
 // palette colour k.
 template <class Ciede2000>
-std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& palette,
+std::uint8_t nearest_by_ciede2000(const Reference& p, const PaletteColumns& palette,
                                   Ciede2000 ciede2000) {
   constexpr std::size_t kTried = 3;
   constexpr float kDoubt2 = 2.0F;  // squared distances
@@ -52,7 +62,7 @@ std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& p
   std::array<std::uint8_t, kTried> near{};
   std::array<float, kTried> near_d{};
   near_d.fill(std::numeric_limits<float>::max());
-  for (std::size_t k = 0; k < palette.size(); ++k) {
+  for (std::size_t k = 0; k < palette.size; ++k) {
     float dk = d[k];
     auto slot = static_cast<std::uint8_t>(k);
     for (std::size_t j = 0; j < kTried; ++j) {
@@ -61,7 +71,7 @@ std::uint8_t nearest_by_ciede2000(const Reference& p, const std::vector<LabF>& p
   }
   std::uint8_t best = near[0];
   float best_d = -1;
-  for (std::size_t j = 1; j < kTried && j < palette.size(); ++j) {
+  for (std::size_t j = 1; j < kTried && j < palette.size; ++j) {
     if (near_d[j] > kDoubt2 * near_d[0]) break;
     if (best_d < 0) best_d = ciede2000(near[0]);
     const float dj = ciede2000(near[j]);
