@@ -70,8 +70,9 @@ std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) 
   }
   std::vector<bool> flat(kElements);
   for (std::size_t i = 0; i < kElements; ++i) {
-    flat[i] = along[i] != 0 && (i < w || (along[i - w] != 0 && colours[i - w] == colours[i])) &&
-              (i + w >= kElements || (along[i + w] != 0 && colours[i + w] == colours[i]));
+    const bool above = i < w || (along[i - w] != 0 && colours[i - w] == colours[i]);
+    const bool below = i + w >= kElements || (along[i + w] != 0 && colours[i + w] == colours[i]);
+    flat[i] = along[i] != 0 && above && below;
   }
   return flat;
 }
