@@ -216,17 +216,11 @@ inline std::uint8_t Dithering::flat_take(std::size_t i) {
   constexpr float kFlatSnap2 = 3.0F * 3.0F;
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
-    // Flat elements come in runs of one colour.
-    const LinearRgb& c = light_[i];
-    if (last_flat_take_ != kUnknown && c.r == last_flat_.r && c.g == last_flat_.g &&
-        c.b == last_flat_.b) {
-      k = last_flat_take_;
-    } else {
+    k = flat_run_.take(light_[i], [&] {
       const Reference& p = seen_->of_element(i).reference;
       const std::uint8_t nearest = nearest_of(p, columns_);
-      k = eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
-      last_flat_ = c, last_flat_take_ = k;
-    }
+      return eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
+    });
   }
   return k;
 }
@@ -238,19 +232,14 @@ inline std::uint8_t Dithering::flat_take(std::size_t i) {
 inline std::uint8_t Dithering::border_take(std::size_t i) {
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
-    // Borders too come in runs of one colour.
     const LinearRgb& c = light_[i];
-    if (last_border_take_ != kUnknown && c.r == last_border_.r && c.g == last_border_.g &&
-        c.b == last_border_.b) {
-      k = last_border_take_;
-    } else {
-      k = kNone;
-      for (std::size_t j = 0; j < palette_light_.size() && k == kNone; ++j) {
+    k = border_run_.take(c, [&] {
+      for (std::size_t j = 0; j < palette_light_.size(); ++j) {
         const LinearRgb& p = palette_light_[j];
-        if (p.r == c.r && p.g == c.g && p.b == c.b) k = static_cast<std::uint8_t>(j);
+        if (p.r == c.r && p.g == c.g && p.b == c.b) return static_cast<std::uint8_t>(j);
       }
-      last_border_ = c, last_border_take_ = k;
-    }
+      return kNone;
+    });
   }
   return k;
 }

@@ -109,10 +109,20 @@ class Dithering {
   std::array<std::vector<Level>, 3> levels_;  // of red, green, blue, sorted
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;
-  LinearRgb last_flat_{};
-  std::uint8_t last_flat_take_ = kUnknown;
-  LinearRgb last_border_{};
-  std::uint8_t last_border_take_ = kUnknown;
+  // What the last colour looked up took: flat elements and borders come
+  // in runs of one colour.
+  struct RunMemo {
+    LinearRgb colour{};
+    std::uint8_t taken = kUnknown;
+    template <class Look>
+    std::uint8_t take(const LinearRgb& c, Look look) {
+      if (taken == kUnknown || c.r != colour.r || c.g != colour.g || c.b != colour.b)
+        colour = c, taken = look();
+      return taken;
+    }
+  };
+  RunMemo flat_run_;
+  RunMemo border_run_;
 };
 
 }  // namespace velk::img::reduction
