@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "reduction/candidates.h"
 #include "reduction/chosen_palette.h"
 #include "reduction/dithering.h"
+#include "reduction/flat_areas.h"
 #include "reduction/grid_colours.h"
 #include "reduction/histogram.h"
 #include "reduction/mend.h"
@@ -75,7 +77,8 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   out.all = candidates_for(how.levels);
   // The nearest colours are searched for on 5 bits a channel, or 4 for
   // pictures of very many colours (the search is linear in the cells).
-  out.flat = flat_elements(screen);
+  const std::vector<std::uint32_t> colours = screen_colours(screen);
+  out.flat = flat_elements(screen, colours);
   const ColourCells fine = colour_cells(out.light, screen, out.flat, 5);
   const ColourCells four = coarser(fine);
   out.count = cells_used(fine);
@@ -91,7 +94,7 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   out.candidates = candidates_near(screen, out.all);
   if (how.dither) {
     out.coarse = histogram_of(three, many ? 50 : 1);
-    out.marks = element_marks(screen, out.light, out.flat);
+    out.marks = element_marks(colours, out.light, out.flat);
   }
   // In a picture of few colours (a drawing, a screenshot, a sprite) a
   // colour is an area's, and a small vivid one is weighed as the eye sees

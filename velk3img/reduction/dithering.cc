@@ -17,17 +17,12 @@ constexpr float kGapShare = 0.5F;
 
 }  // namespace
 
-std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
+std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colours,
                                         const std::vector<LinearRgb>& light,
                                         const std::vector<bool>& flat) {
   constexpr float kNear = 0.01F;  // in light, for kSmooth
   constexpr auto w = static_cast<std::size_t>(screen_width);
   constexpr auto h = static_cast<std::size_t>(screen_height);
-  std::vector<std::uint32_t> colours(kPixels);
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    const std::uint8_t* p = &screen[4 * i];
-    colours[i] = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
   auto near = [&light](std::size_t i, std::size_t j) {
     const LinearRgb& l = light[i];
     const LinearRgb& n = light[j];

@@ -25,7 +25,6 @@
 
 #include "colour_space.h"
 #include "firmware/picture_format.h"
-#include "reduction/flat_areas.h"
 #include "reduction/nearest.h"
 #include "reduction/screen.h"
 #include "reduction/seen_colours.h"
@@ -57,9 +56,9 @@ enum ElementMark : std::uint8_t {
   kSmooth = 2,
 };
 
-// The marks of each element of an RGBA screen (its light, and which are
-// flat).
-std::vector<std::uint8_t> element_marks(const std::vector<std::uint8_t>& screen,
+// The marks of each element of a screen (its colours, of screen_colours;
+// its light; and which are flat).
+std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colours,
                                         const std::vector<LinearRgb>& light,
                                         const std::vector<bool>& flat);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "firmware/picture_format.h"
+#include "reduction/screen.h"
 
 namespace velk::img::reduction {
 namespace {
@@ -16,13 +17,7 @@ constexpr int kGentle = 3;
 // on its two sides.
 constexpr int kLongestStep = 64;
 
-constexpr std::size_t kElements = static_cast<std::size_t>(screen_width) * screen_height;
 constexpr std::int32_t kNoArea = -1;
-
-std::uint32_t rgb_at(const std::vector<std::uint8_t>& screen, std::size_t i) {
-  const std::uint8_t* p = &screen[4 * i];
-  return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-}
 
 bool gentle(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j) {
   const std::uint8_t* p = &screen[4 * i];
@@ -46,13 +41,6 @@ bool ramp(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j,
   return from && to;
 }
 
-// The screen's colours, one word an element.
-std::vector<std::uint32_t> colours_of(const std::vector<std::uint8_t>& screen) {
-  std::vector<std::uint32_t> colours(kElements);
-  for (std::size_t i = 0; i < kElements; ++i) colours[i] = rgb_at(screen, i);
-  return colours;
-}
-
 // The elements whose eight neighbours (inside the screen) have their
 // colour: those whose row has the colour on both sides of them, and whose
 // rows above and below have it across the same three columns.
@@ -60,18 +48,18 @@ std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) 
   constexpr auto w = static_cast<std::size_t>(screen_width);
   // Whether an element's neighbours before and after it in its row (those
   // inside the screen) have its colour.
-  std::vector<std::uint8_t> along(kElements);
-  for (std::size_t row = 0; row < kElements; row += w) {
+  std::vector<std::uint8_t> along(kPixels);
+  for (std::size_t row = 0; row < kPixels; row += w) {
     const std::uint32_t* c = &colours[row];
     for (std::size_t x = 0; x < w; ++x) {
       along[row + x] = static_cast<std::uint8_t>((x == 0 || c[x - 1] == c[x]) &&
                                                  (x + 1 == w || c[x + 1] == c[x]));
     }
   }
-  std::vector<bool> flat(kElements);
-  for (std::size_t i = 0; i < kElements; ++i) {
+  std::vector<bool> flat(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) {
     const bool above = i < w || (along[i - w] != 0 && colours[i - w] == colours[i]);
-    const bool below = i + w >= kElements || (along[i + w] != 0 && colours[i + w] == colours[i]);
+    const bool below = i + w >= kPixels || (along[i + w] != 0 && colours[i + w] == colours[i]);
     flat[i] = along[i] != 0 && above && below;
   }
   return flat;
@@ -81,10 +69,10 @@ std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) 
 // down, all of its colour (its neighbours have it), numbered from 0;
 // kNoArea for the others. `count` is how many areas there are.
 std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t* count) {
-  std::vector<std::int32_t> area(kElements, kNoArea);
+  std::vector<std::int32_t> area(kPixels, kNoArea);
   std::vector<std::size_t> waiting;
   *count = 0;
-  for (std::size_t first = 0; first < kElements; ++first) {
+  for (std::size_t first = 0; first < kPixels; ++first) {
     if (!flat[first] || area[first] != kNoArea) continue;
     area[first] = *count;
     waiting.push_back(first);
@@ -98,7 +86,7 @@ std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t
       if (x > 0) join(i - 1);
       if (x + 1 < static_cast<std::size_t>(screen_width)) join(i + 1);
       if (i >= static_cast<std::size_t>(screen_width)) join(i - screen_width);
-      if (i + screen_width < kElements) join(i + screen_width);
+      if (i + screen_width < kPixels) join(i + screen_width);
     }
     ++*count;
   }
@@ -107,8 +95,8 @@ std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t
 
 }  // namespace
 
-std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
-  const std::vector<std::uint32_t> colours = colours_of(screen);
+std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen,
+                                const std::vector<std::uint32_t>& colours) {
   const std::vector<bool> same = same_as_neighbours(colours);
   std::int32_t areas = 0;
   const std::vector<std::int32_t> area = flat_areas(same, &areas);
@@ -161,7 +149,7 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen) {
   }
   // A plateau: its runs end at colours near its own more often than not
   // (where a drawing's fill ends at lines and edges of other colours).
-  for (std::size_t i = 0; i < kElements; ++i) {
+  for (std::size_t i = 0; i < kPixels; ++i) {
     if (area[i] == kNoArea) continue;
     const auto a = static_cast<std::size_t>(area[i]);
     if (2 * gentle_ends[a] > ends[a]) flat[i] = false;

@@ -22,7 +22,9 @@ namespace velk::img::reduction {
 // - a plateau: an area of flat elements of one colour (joined across and
 //   down) whose runs along rows and columns end, more often than not, at a
 //   colour at most 3 of 255 off it.
-std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen);
+// `colours` is the screen's, of screen_colours.
+std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen,
+                                const std::vector<std::uint32_t>& colours);
 
 }  // namespace velk::img::reduction
 

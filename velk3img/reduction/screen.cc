@@ -12,4 +12,13 @@ std::vector<LinearRgb> screen_light(const std::vector<std::uint8_t>& screen) {
   return light;
 }
 
+std::vector<std::uint32_t> screen_colours(const std::vector<std::uint8_t>& screen) {
+  std::vector<std::uint32_t> colours(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const std::uint8_t* p = &screen[4 * i];
+    colours[i] = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+  return colours;
+}
+
 }  // namespace velk::img::reduction

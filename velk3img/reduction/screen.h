@@ -23,6 +23,10 @@ struct Rows {
 // The light of each element of an RGBA screen.
 std::vector<LinearRgb> screen_light(const std::vector<std::uint8_t>& screen);
 
+// The colour of each element of an RGBA screen as one word, 0xRRGGBB: two
+// elements are of one colour when their words are equal.
+std::vector<std::uint32_t> screen_colours(const std::vector<std::uint8_t>& screen);
+
 }  // namespace velk::img::reduction
 
 #endif  // VELK3IMG_REDUCTION_SCREEN_H_
