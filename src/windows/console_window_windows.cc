@@ -36,9 +36,12 @@ void keep_window_until_a_key(std::string_view prompt) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const bool line_open = GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X != 0;
   const std::wstring text = to_utf16(std::string(line_open ? "\n\n" : "\n") + std::string(prompt));
+  // Keys typed ahead during the run must not close the window unseen, but a
+  // key pressed once the prompt shows must: drop the typed-ahead ones first,
+  // then ask.
+  FlushConsoleInputBuffer(in);
   DWORD written = 0;
   WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  FlushConsoleInputBuffer(in);
   for (;;) {
     INPUT_RECORD record{};
     DWORD n = 0;
