@@ -304,5 +304,35 @@ TEST(ReductionHue, APhotographsDarkGreenStaysGreen) {
   EXPECT_LE(hue_off / static_cast<float>(blocks), 5.0F) << "the mean hue error, degrees";
 }
 
+// A faint olive glow on black, as a night sky's haze: its light no more
+// than the console's first level above black in any channel, so that it
+// is mixed from a few dots of that level in black. Error diffusion keeps
+// the mean of each channel only if the debt a dot leaves is paid by the
+// dark elements after it; dropped where the wanted light would go below
+// black, the debt was forgiven and each channel got more dots than its
+// share: the glow's blue came out at half as much again as its source's,
+// a grey haze for an olive one. Each channel's mean in linear light is
+// kept within a tenth of the source's, and the hue of the whole within 10
+// degrees.
+TEST(ReductionHue, AFaintGlowOnBlackKeepsItsColourInEveryChannel) {
+  const Painter paint = [](int x, int y) {
+    const float dx = static_cast<float>(x - 170) / 150, dy = static_cast<float>(y - 110) / 110;
+    const float glow = std::max(0.0F, 1.0F - std::sqrt(dx * dx + dy * dy));
+    return grainy(
+        {channel(static_cast<int>(4 + 26 * glow)), channel(static_cast<int>(5 + 32 * glow)),
+         channel(static_cast<int>(2 + 12 * glow))},
+        x, y, 3);
+  };
+  const Converted c = reduce_colours(screen_of(paint), {.dither = true});
+  const BoxShown s = box_shown(paint, c, {0, 0, screen_width, screen_height});
+  const float want[] = {s.want.r, s.want.g, s.want.b}, got[] = {s.got.r, s.got.g, s.got.b};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(got[k], want[k], 0.1F * want[k]) << "channel "
+                                                 << "RGB"[k] << " of the glow";
+  }
+  EXPECT_LE(hue_apart(hue_chroma(s.got).hue, hue_chroma(s.want).hue), 10.0F)
+      << "hue " << hue_chroma(s.got).hue << " for " << hue_chroma(s.want).hue;
+}
+
 }  // namespace
 }  // namespace velk::img

@@ -15,6 +15,11 @@ namespace {
 // a smooth part of the picture (Strength).
 constexpr float kGapShare = 0.5F;
 
+// How far below black the wanted light of a channel may go, as a share of
+// the light of the palette's darkest level above black in it (Dithering's
+// below_black_).
+constexpr float kDebtShare = 0.5F;
+
 }  // namespace
 
 std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colours,
@@ -84,6 +89,12 @@ Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool
                              [](const Level& a, const Level& b) { return a.step == b.step; }),
                  levels.end());
   }
+  for (std::size_t c = 0; c < 3; ++c) {
+    const std::vector<Level>& levels = levels_[c];
+    const auto lit =
+        std::find_if(levels.begin(), levels.end(), [](const Level& l) { return l.step > 0; });
+    below_black_[c] = lit == levels.end() ? 0.0F : -kDebtShare * lit->light;
+  }
 }
 
 void Dithering::run(Rows rows, Strength strength, Indices* out) {
@@ -114,14 +125,25 @@ void Dithering::run(Rows rows, Strength strength, Indices* out) {
       const LinearRgb& e = here[x + 1];
       const LinearRgb& source = light_[i];
       const bool smooth = (marks_[i] & kSmooth) != 0;
-      auto carried = [&](float v, float err, const std::vector<Level>& levels) {
+      auto carried = [&](float v, float err, std::size_t channel) {
+        const std::vector<Level>& levels = levels_[channel];
         float cap = strength.cap;
         if (smooth && std::abs(err) > cap) cap = std::max(cap, kGapShare * gap_around(levels, v));
-        return std::clamp(v + std::clamp(err, -cap, cap), 0.0F, 1.0F);
+        return std::clamp(v + std::clamp(err, -cap, cap), below_black_[channel], 1.0F);
       };
-      const LinearRgb want{carried(source.r, e.r, levels_[0]), carried(source.g, e.g, levels_[1]),
-                           carried(source.b, e.b, levels_[2])};
-      const std::uint8_t k = nearest_for(want);
+      // The want may go below black, by up to half a dot of the palette's
+      // darkest level above black: such a dot in a near-black area leaves
+      // a debt that the black elements after it pay back, and only so does
+      // each channel get its share of such dots (with the debt dropped, a
+      // faint olive glow on black took half as much blue again as its own,
+      // and showed as a grey haze). With no bound, the dark green of a
+      // photograph lost some of its hue. Beyond full light the surplus is
+      // dropped (kept, the bench's light pictures came out worse). The
+      // lookup takes the want within the cube.
+      const LinearRgb want{carried(source.r, e.r, 0), carried(source.g, e.g, 1),
+                           carried(source.b, e.b, 2)};
+      const std::uint8_t k =
+          nearest_for({std::max(want.r, 0.0F), std::max(want.g, 0.0F), std::max(want.b, 0.0F)});
       if (shown) (*out)[i] = k;
       const LinearRgb& got = palette_light_[k];
       const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Dithering: Floyd-Steinberg error diffusion in linear light, in
 // serpentine order, the error carried into an element capped (higher
-// between the console's far-apart light levels), the first row taking
-// error from above as the others do. A flat area (flat_areas.h) whose colour
+// between the console's far-apart light levels), the wanted light allowed
+// a little below black (the debt of a dot in a near-black area is paid by
+// the elements after it), the first row taking error from above as the
+// others do. A flat area (flat_areas.h) whose colour
 // the palette holds closely takes that colour and passes no error on, so
 // drawings and text stay clean where they are flat; so does its border
 // (the elements of its colour around it) where the palette holds its
@@ -106,6 +108,10 @@ class Dithering {
   std::vector<LabF> palette_;
   PaletteColumns columns_;                    // palette_'s
   std::array<std::vector<Level>, 3> levels_;  // of red, green, blue, sorted
+  // How far below black the want of each channel may go: the debt a dot of
+  // the darkest level above black leaves in a near-black area, kept up to
+  // half of that dot, is paid back by the black elements after it.
+  std::array<float, 3> below_black_{};
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;
   // What the last colour looked up took: flat elements and borders come
