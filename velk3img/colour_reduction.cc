@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "reduction/mend.h"
 #include "reduction/nearest.h"
 #include "reduction/palette_search.h"
+#include "reduction/refinement.h"
 #include "reduction/screen.h"
 #include "reduction/seen_colours.h"
 #include "reduction/trial_judge.h"
@@ -195,9 +197,37 @@ class Trials {
   Indices best_indices_;
 };
 
+// The elements the refinement leaves as dithering made them: what it took
+// without dithering (flat areas and their borders), and every element of a
+// neighbourhood of one colour (a drawing's paper beside its anti-aliased
+// strokes, which the search would dot with pale yellow to mix its faint
+// warmth).
+std::vector<bool> kept_as_dithered(const std::vector<std::uint8_t>& screen,
+                                   const Dithering& dithering) {
+  std::vector<bool> kept = dithering.undithered();
+  const std::vector<std::uint32_t> colours = screen_colours(screen);
+  for (int y = 1; y + 1 < screen_height; ++y) {
+    for (int x = 1; x + 1 < screen_width; ++x) {
+      const auto i = static_cast<std::size_t>(element_index(x, y));
+      bool one_colour = true;
+      for (int dy = -1; dy <= 1 && one_colour; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (colours[static_cast<std::size_t>(element_index(x + dx, y + dy))] != colours[i]) {
+            one_colour = false;
+            break;
+          }
+        }
+      }
+      if (one_colour) kept[i] = true;
+    }
+  }
+  return kept;
+}
+
 // Each palette dithered on the trial rows, the closest again with the
 // error capped higher, then mended and tried as strongly dithered; the
-// pair that looks closest to the picture there dithers the whole screen.
+// pair that looks closest to the picture there dithers the whole screen,
+// which is then refined as the eye sees it.
 void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& p,
                  const std::array<std::vector<int>, 4>& palettes, Converted* out) {
   const std::vector<bool>& flat = p.flat;
@@ -233,6 +263,8 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
   }
   out->palette = trials.words(trials.best());
   trials.dithering(trials.best()).run({0, screen_height}, trials.best_strength(), &out->indices);
+  const Dithering& chosen = trials.dithering(trials.best());
+  refine_as_seen(p.light, kept_as_dithered(screen, chosen), chosen.palette_light(), &out->indices);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // palettes searched for them (the nearest, the bracketing, the vivid and
 // the vivid-first), each dithered on trial rows and judged as the eye sees
 // it, the best mended where it cannot mix a large area, the closest
-// dithering the whole screen. The parts are in reduction/; the whole
+// dithering the whole screen, that dither then refined element by element
+// as the eye sees it. The parts are in reduction/; the whole
 // method, step by step, is in docs/colour-reduction.md.
 #ifndef VELK3IMG_COLOUR_REDUCTION_H_
 #define VELK3IMG_COLOUR_REDUCTION_H_

@@ -161,6 +161,13 @@ void Dithering::run(Rows rows, Strength strength, Indices* out) {
   }
 }
 
+std::vector<bool> Dithering::undithered() const {
+  std::vector<bool> out(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i)
+    out[i] = flat_takes_[i] != kUnknown && flat_takes_[i] != kNone;
+  return out;
+}
+
 // The gap in light between the palette's levels of one channel on either
 // side of v when they are neighbouring levels of the console's, else 0 (a
 // palette that leaves a level out mixes across it from farther off).

@@ -82,6 +82,10 @@ class Dithering {
   // The rows dithered afresh, in serpentine order, into `out`.
   void run(Rows rows, Strength strength, Indices* out);
 
+  // Which elements the last runs took without dithering: flat ones whose
+  // colour the palette holds closely, and borders it holds exactly.
+  std::vector<bool> undithered() const;
+
  private:
   static constexpr std::uint8_t kUnknown = 0xFF, kNone = 0xFE;
   // A level of a channel in the palette: its light, and which of the
