@@ -56,19 +56,18 @@ struct Kernel {
 
 Kernel autocorrelation_of(double sigma) {
   const int reach = static_cast<int>(std::ceil(3 * sigma));
-  std::vector<double> blur(static_cast<std::size_t>(2 * reach + 1));
+  std::vector<double> taps(static_cast<std::size_t>(2 * reach + 1));
+  double* blur = taps.data() + reach;  // blur[-reach] to blur[reach]
+  auto gaussian = [sigma](int i) {
+    return std::exp(-static_cast<double>(i * i) / (2 * sigma * sigma));
+  };
   double sum = 0;
-  for (int i = -reach; i <= reach; ++i) {
-    const double v = std::exp(-static_cast<double>(i * i) / (2 * sigma * sigma));
-    blur[static_cast<std::size_t>(i + reach)] = v;
-    sum += v;
-  }
-  for (double& v : blur) v /= sum;
+  for (int i = -reach; i <= reach; ++i) sum += gaussian(i);
+  for (int i = -reach; i <= reach; ++i) blur[i] = gaussian(i) / sum;
   auto at = [&](int d) {
     double acc = 0;
     for (int i = std::max(-reach, -reach - d); i <= std::min(reach, reach - d); ++i)
-      acc +=
-          blur[static_cast<std::size_t>(i + reach)] * blur[static_cast<std::size_t>(i + d + reach)];
+      acc += blur[i] * blur[i + d];
     return acc;
   };
   const double middle = at(0);
@@ -174,13 +173,17 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
   }
 
   constexpr int bw = (w + kBlock - 1) / kBlock, bh = (h + kBlock - 1) / kBlock;
+  auto block_of = [](int x, int y) {
+    return static_cast<std::size_t>(y / kBlock) * static_cast<std::size_t>(bw) +
+           static_cast<std::size_t>(x / kBlock);
+  };
   std::vector<std::uint8_t> dirty(static_cast<std::size_t>(bw * bh), 1), next(dirty.size());
   for (int sweep = 0; sweep < kSweeps; ++sweep) {
     bool changed = false;
     std::fill(next.begin(), next.end(), 0);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        if (dirty[static_cast<std::size_t>((y / kBlock) * bw + x / kBlock)] == 0) continue;
+        if (dirty[block_of(x, y)] == 0) continue;
         const std::size_t i = static_cast<std::size_t>(element_index(x, y));
         if (fixed[i] || dark[i]) continue;
         const std::size_t cur = (*indices)[i];
@@ -237,7 +240,7 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
         const int y0 = std::max(0, y - pad) / kBlock, y1 = std::min(h - 1, y + pad) / kBlock;
         const int x0 = std::max(0, x - pad) / kBlock, x1 = std::min(w - 1, x + pad) / kBlock;
         for (int by = y0; by <= y1; ++by)
-          for (int bx = x0; bx <= x1; ++bx) next[static_cast<std::size_t>(by * bw + bx)] = 1;
+          for (int bx = x0; bx <= x1; ++bx) next[block_of(bx * kBlock, by * kBlock)] = 1;
       }
     }
     if (!changed) break;
