@@ -27,8 +27,10 @@ constexpr float kTail = 0.06F;
 // black are left as error diffusion mixed them (refine_as_seen).
 constexpr float kSparse = 0.5F;
 
-// Sweeps over the screen at most; the later ones change few elements.
-constexpr int kSweeps = 6;
+// Sweeps over the screen at most, down and up by turns; the later ones
+// change few elements. (Four such did as well on the bench as six all
+// down the screen.)
+constexpr int kSweeps = 4;
 
 // The luminance below which L* is linear in it: darker parts weigh no
 // more than it.
@@ -181,8 +183,13 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
   for (int sweep = 0; sweep < kSweeps; ++sweep) {
     bool changed = false;
     std::fill(next.begin(), next.end(), 0);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
+    // Down the screen, then up it: what a sweep changed late is weighed
+    // again early in the next.
+    const bool up = sweep % 2 == 1;
+    for (int row = 0; row < h; ++row) {
+      const int y = up ? h - 1 - row : row;
+      for (int column = 0; column < w; ++column) {
+        const int x = up ? w - 1 - column : column;
         if (dirty[block_of(x, y)] == 0) continue;
         const std::size_t i = static_cast<std::size_t>(element_index(x, y));
         if (fixed[i] || dark[i]) continue;
