@@ -186,10 +186,10 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
     // Down the screen, then up it: what a sweep changed late is weighed
     // again early in the next.
     const bool up = sweep % 2 == 1;
-    for (int row = 0; row < h; ++row) {
-      const int y = up ? h - 1 - row : row;
-      for (int column = 0; column < w; ++column) {
-        const int x = up ? w - 1 - column : column;
+    for (int swept_y = 0; swept_y < h; ++swept_y) {
+      const int y = up ? h - 1 - swept_y : swept_y;
+      for (int swept_x = 0; swept_x < w; ++swept_x) {
+        const int x = up ? w - 1 - swept_x : swept_x;
         if (dirty[block_of(x, y)] == 0) continue;
         const std::size_t i = static_cast<std::size_t>(element_index(x, y));
         if (fixed[i] || dark[i]) continue;
