@@ -112,23 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 // Elements it is told to keep (the left half), and those darker than half
-// the palette's darkest colour above black (a near-black band at the
-// bottom), keep the colour they had; the rest changes.
+// the palette's darkest colour above black (a grey of 116: a band at 0.4
+// of its light), keep the colour they had; a band at 0.6 of it, and the
+// rest of the right half, change.
 TEST(Refinement, KeepsWhatItIsToldToAndWhatIsTooDark) {
-  const std::vector<LinearRgb> palette{light_of(0, 0, 0), light_of(255, 255, 255)};
-  const float dark = 0.4F * palette[1].g;  // under half of white's light
+  const std::vector<LinearRgb> palette{light_of(0, 0, 0), light_of(116, 116, 116),
+                                       light_of(255, 255, 255)};
+  const float grey = palette[1].g;
   std::vector<LinearRgb> light(kPixels, light_of(200, 200, 200));
   std::vector<bool> keep(kPixels, false);
   for (int y = 0; y < screen_height; ++y) {
     for (int x = 0; x < screen_width; ++x) {
       const auto i = static_cast<std::size_t>(element_index(x, y));
       keep[i] = x < screen_width / 2;
-      if (y >= 200) light[i] = {dark, dark, dark};
+      const float v = y >= 200 ? 0.4F * grey : y >= 160 ? 0.6F * grey : light[i].g;
+      light[i] = {v, v, v};
     }
   }
   Indices indices(kPixels, 0);
   refine_as_seen(light, keep, palette, &indices);
-  int changed_kept = 0, changed_dark = 0, changed_free = 0;
+  int changed_kept = 0, changed_dark = 0, changed_dim = 0, changed_free = 0;
   for (int y = 0; y < screen_height; ++y) {
     for (int x = 0; x < screen_width; ++x) {
       if (indices[static_cast<std::size_t>(element_index(x, y))] == 0) continue;
@@ -136,14 +139,17 @@ TEST(Refinement, KeepsWhatItIsToldToAndWhatIsTooDark) {
         ++changed_kept;
       } else if (y >= 200) {
         ++changed_dark;
+      } else if (y >= 160) {
+        ++changed_dim;
       } else {
         ++changed_free;
       }
     }
   }
   EXPECT_EQ(changed_kept, 0);
-  EXPECT_EQ(changed_dark, 0);
-  EXPECT_GT(changed_free, 1000) << "the free part was not refined";
+  EXPECT_EQ(changed_dark, 0) << "below half the darkest grey's light";
+  EXPECT_GT(changed_dim, 500) << "above half the darkest grey's light, it was not refined";
+  EXPECT_GT(changed_free, 5000) << "the free part was not refined";
 }
 
 }  // namespace

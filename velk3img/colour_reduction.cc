@@ -197,10 +197,10 @@ class Trials {
 };
 
 // The elements the refinement leaves as dithering made them: what it took
-// without dithering (flat areas and their borders), and every element of a
-// neighbourhood of one colour (a drawing's paper beside its anti-aliased
-// strokes, which the search would dot with pale yellow to mix its faint
-// warmth).
+// without dithering (flat areas and their borders), and every element whose
+// eight neighbours have its colour (a drawing's paper beside its
+// anti-aliased strokes, which the search would dot with pale yellow to mix
+// its faint warmth).
 std::vector<bool> kept_as_dithered(const std::vector<std::uint8_t>& screen,
                                    const Dithering& dithering) {
   std::vector<bool> kept = dithering.undithered();
