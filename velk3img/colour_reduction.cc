@@ -67,6 +67,7 @@ struct PictureColours {
   std::size_t count = 0;            // the picture's colours, 5 bits a channel
   Histogram histogram;              // for the nearest colours
   Histogram coarse;                 // 3 bits a channel, when dithered
+  std::vector<bool> same;           // those whose eight neighbours have their colour
   std::vector<bool> flat;           // the elements inside a flat area
   std::vector<std::uint8_t> marks;  // dithering's, of element_marks, when dithered
   std::vector<int> candidates;
@@ -79,7 +80,8 @@ PictureColours picture_colours(const std::vector<std::uint8_t>& screen, const Re
   // The nearest colours are searched for on 5 bits a channel, or 4 for
   // pictures of very many colours (the search is linear in the cells).
   const std::vector<std::uint32_t> colours = screen_colours(screen);
-  out.flat = flat_elements(screen, colours);
+  out.same = same_as_neighbours(colours);
+  out.flat = flat_elements(screen, colours, out.same);
   const ColourCells fine = colour_cells(out.light, screen, out.flat, 5);
   const ColourCells four = coarser(fine);
   out.count = cells_used(fine);
@@ -197,27 +199,16 @@ class Trials {
 };
 
 // The elements the refinement leaves as dithering made them: what it took
-// without dithering (flat areas and their borders), and every element whose
-// eight neighbours have its colour (a drawing's paper beside its
-// anti-aliased strokes, which the search would dot with pale yellow to mix
-// its faint warmth).
-std::vector<bool> kept_as_dithered(const std::vector<std::uint8_t>& screen,
-                                   const Dithering& dithering) {
+// without dithering (flat areas and their borders), and every element off
+// the screen's edge whose eight neighbours have its colour (a drawing's
+// paper beside its anti-aliased strokes, which the search would dot with
+// pale yellow to mix its faint warmth).
+std::vector<bool> kept_as_dithered(const PictureColours& p, const Dithering& dithering) {
   std::vector<bool> kept = dithering.undithered();
-  const std::vector<std::uint32_t> colours = screen_colours(screen);
   for (int y = 1; y + 1 < screen_height; ++y) {
     for (int x = 1; x + 1 < screen_width; ++x) {
       const auto i = static_cast<std::size_t>(element_index(x, y));
-      bool one_colour = true;
-      for (int dy = -1; dy <= 1 && one_colour; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (colours[static_cast<std::size_t>(element_index(x + dx, y + dy))] != colours[i]) {
-            one_colour = false;
-            break;
-          }
-        }
-      }
-      if (one_colour) kept[i] = true;
+      if (p.same[i]) kept[i] = true;
     }
   }
   return kept;
@@ -263,7 +254,7 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
   out->palette = trials.words(trials.best());
   trials.dithering(trials.best()).run({0, screen_height}, trials.best_strength(), &out->indices);
   const Dithering& chosen = trials.dithering(trials.best());
-  refine_as_seen(p.light, kept_as_dithered(screen, chosen), chosen.palette_light(), &out->indices);
+  refine_as_seen(p.light, kept_as_dithered(p, chosen), chosen.palette_light(), &out->indices);
 }
 
 }  // namespace

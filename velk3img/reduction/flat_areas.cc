@@ -41,30 +41,6 @@ bool ramp(const std::vector<std::uint8_t>& screen, std::size_t i, std::size_t j,
   return from && to;
 }
 
-// The elements whose eight neighbours (inside the screen) have their
-// colour: those whose row has the colour on both sides of them, and whose
-// rows above and below have it across the same three columns.
-std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) {
-  constexpr auto w = static_cast<std::size_t>(screen_width);
-  // Whether an element's neighbours before and after it in its row (those
-  // inside the screen) have its colour.
-  std::vector<std::uint8_t> along(kPixels);
-  for (std::size_t row = 0; row < kPixels; row += w) {
-    const std::uint32_t* c = &colours[row];
-    for (std::size_t x = 0; x < w; ++x) {
-      along[row + x] = static_cast<std::uint8_t>((x == 0 || c[x - 1] == c[x]) &&
-                                                 (x + 1 == w || c[x + 1] == c[x]));
-    }
-  }
-  std::vector<bool> flat(kPixels);
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    const bool above = i < w || (along[i - w] != 0 && colours[i - w] == colours[i]);
-    const bool below = i + w >= kPixels || (along[i + w] != 0 && colours[i + w] == colours[i]);
-    flat[i] = along[i] != 0 && above && below;
-  }
-  return flat;
-}
-
 // Each flat element's area: the flat elements joined to it across and
 // down, all of its colour (its neighbours have it), numbered from 0;
 // kNoArea for the others. `count` is how many areas there are.
@@ -95,9 +71,32 @@ std::vector<std::int32_t> flat_areas(const std::vector<bool>& flat, std::int32_t
 
 }  // namespace
 
+// Those whose row has the colour on both sides of them, and whose
+// rows above and below have it across the same three columns.
+std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours) {
+  constexpr auto w = static_cast<std::size_t>(screen_width);
+  // Whether an element's neighbours before and after it in its row (those
+  // inside the screen) have its colour.
+  std::vector<std::uint8_t> along(kPixels);
+  for (std::size_t row = 0; row < kPixels; row += w) {
+    const std::uint32_t* c = &colours[row];
+    for (std::size_t x = 0; x < w; ++x) {
+      along[row + x] = static_cast<std::uint8_t>((x == 0 || c[x - 1] == c[x]) &&
+                                                 (x + 1 == w || c[x + 1] == c[x]));
+    }
+  }
+  std::vector<bool> flat(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) {
+    const bool above = i < w || (along[i - w] != 0 && colours[i - w] == colours[i]);
+    const bool below = i + w >= kPixels || (along[i + w] != 0 && colours[i + w] == colours[i]);
+    flat[i] = along[i] != 0 && above && below;
+  }
+  return flat;
+}
+
 std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen,
-                                const std::vector<std::uint32_t>& colours) {
-  const std::vector<bool> same = same_as_neighbours(colours);
+                                const std::vector<std::uint32_t>& colours,
+                                const std::vector<bool>& same) {
   std::int32_t areas = 0;
   const std::vector<std::int32_t> area = flat_areas(same, &areas);
   // How many of the runs through each area end inside the screen, and how

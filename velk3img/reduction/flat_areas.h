@@ -13,6 +13,10 @@
 
 namespace velk::img::reduction {
 
+// The elements whose eight neighbours (those inside the screen) have their
+// colour; `colours` is the screen's, of screen_colours.
+std::vector<bool> same_as_neighbours(const std::vector<std::uint32_t>& colours);
+
 // The elements of an RGBA screen inside a flat area: those whose eight
 // neighbours (those inside the screen) have their colour, but for
 // - the steps of a smooth gradient: a run of one colour along a row or
@@ -22,9 +26,11 @@ namespace velk::img::reduction {
 // - a plateau: an area of flat elements of one colour (joined across and
 //   down) whose runs along rows and columns end, more often than not, at a
 //   colour at most 3 of 255 off it.
-// `colours` is the screen's, of screen_colours.
+// `colours` is the screen's, of screen_colours, and `same` its
+// same_as_neighbours.
 std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen,
-                                const std::vector<std::uint32_t>& colours);
+                                const std::vector<std::uint32_t>& colours,
+                                const std::vector<bool>& same);
 
 }  // namespace velk::img::reduction
 
