@@ -169,14 +169,16 @@ void expect_run(const AnswersCase& c, LineEnd end, Encoding encoding,
   const bool cp866 = program_speaks_cp866() || encoding == Encoding::cp866_locale;
   const std::string output = cp866 ? from_cp866(r.output) : r.output;
   if (expected.result != Result::written) {
-    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_EQ(r.status, 1) << output << r.error_output;
     EXPECT_TRUE(output.ends_with(
         (expected.result == Result::answered_no ? "=Нет=\n" : kKeysRanOut) + kStopLine))
-        << output;
+        << "standard output:\n"
+        << output << "standard error:\n"
+        << r.error_output;
     EXPECT_FALSE(board.folder().exists(kAt29c512.ds1_new));
     return;
   }
-  ASSERT_EQ(r.status, 0) << output;
+  ASSERT_EQ(r.status, 0) << output << r.error_output;
   for (int g = 0; g < 16; ++g) {
     EXPECT_EQ(board.written_word(1, g), expected.words[g]) << "group " << g + 1;
   }

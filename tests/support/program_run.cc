@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -157,8 +158,10 @@ RunResult run_velk3ris(const fs::path& folder, const RunOptions& options) {
   return run_command(program_command(options.arguments), folder, options, program_speaks_cp866());
 }
 
-RunResult run_command(const std::vector<std::string>& command, const fs::path& folder,
-                      const RunOptions& options, bool cp866) {
+namespace {
+
+RunResult run_once(const std::vector<std::string>& command, const fs::path& folder,
+                   const RunOptions& options, bool cp866) {
   // Standard input and both outputs go through files beside the folder, so
   // that the folder holds only what the program itself leaves there.
   const ScratchFolder io;
@@ -219,6 +222,30 @@ RunResult run_command(const std::vector<std::string>& command, const fs::path& f
   result.output = cp866 ? from_cp866(result.output) : result.output;
   result.error_output += cp866 ? from_cp866(error_output) : error_output;
   return result;
+}
+
+// Whether the command starts its program under Wine.
+bool under_wine(const std::vector<std::string>& command) {
+  return !command.empty() && fs::path(command.front()).filename() == "wine";
+}
+
+}  // namespace
+
+RunResult run_command(const std::vector<std::string>& command, const fs::path& folder,
+                      const RunOptions& options, bool cp866) {
+  // Wine, starting many programs at once, now and then gives up before the
+  // program has run at all: it exits with a failure and not a byte on
+  // either output. Neither program ever ends so (velk3ris writes its title
+  // first, velk3img says why it failed), so such a start is made again.
+  constexpr int kStarts = 3;
+  for (int start = 1;; ++start) {
+    RunResult result = run_once(command, folder, options, cp866);
+    const bool not_started = under_wine(command) && result.status != 0 && result.output.empty() &&
+                             result.error_output.empty();
+    if (!not_started || start == kStarts) return result;
+    std::cerr << "[Wine did not start " << command[1] << " (status " << result.status
+              << ", no output): started again]\n";
+  }
 }
 
 std::vector<std::pair<std::string, std::string>> built_locale(const std::string& charmap,
