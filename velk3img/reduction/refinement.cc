@@ -82,6 +82,45 @@ Kernel autocorrelation_of(double sigma) {
   return k;
 }
 
+// Adds the kernel k, times d1, to the plane around `at1`, and times d2
+// around `at2` when that is given (two planes of one kernel), rows
+// `row_step` apart; with the kernel's radius known here, the loops unroll.
+template <int R>
+void add_around(const float* kernel_taps, std::ptrdiff_t row_step, float d1, float d2, float* at1,
+                float* at2) {
+  // The taps copied, so that the compiler knows no plane holds them.
+  std::array<float, 2 * R + 1> taps{};
+  std::copy(kernel_taps - R, kernel_taps + R + 1, taps.begin());
+  for (int dy = 0; dy <= 2 * R; ++dy) {
+    const float f1 = taps[dy] * d1;
+    float* row1 = at1 + (dy - R) * row_step - R;
+    for (int dx = 0; dx <= 2 * R; ++dx) row1[dx] += f1 * taps[dx];
+    if (at2 != nullptr) {
+      const float f2 = taps[dy] * d2;
+      float* row2 = at2 + (dy - R) * row_step - R;
+      for (int dx = 0; dx <= 2 * R; ++dx) row2[dx] += f2 * taps[dx];
+    }
+  }
+}
+
+void add_around(const Kernel& k, std::ptrdiff_t row_step, float d1, float d2, float* at1,
+                float* at2) {
+  const float* taps = k.taps.data() + k.radius;
+  switch (k.radius) {
+    case 2:
+      return add_around<2>(taps, row_step, d1, d2, at1, at2);
+    case 4:
+      return add_around<4>(taps, row_step, d1, d2, at1, at2);
+    default:
+      for (int dy = -k.radius; dy <= k.radius; ++dy) {
+        for (int dx = -k.radius; dx <= k.radius; ++dx) {
+          at1[dy * row_step + dx] += taps[dy] * d1 * taps[dx];
+          if (at2 != nullptr) at2[dy * row_step + dx] += taps[dy] * d2 * taps[dx];
+        }
+      }
+  }
+}
+
 }  // namespace
 
 void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>& fixed,
@@ -132,9 +171,10 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
     if (palette[0][k] > 0) darkest = std::min(darkest, palette[0][k]);
   const float too_dark = kSparse * darkest;
 
-  // Each element's weight, and its weighted error, then c * e.
+  // Each element's weight, and its weighted error, then c * e; and which
+  // elements keep their colour.
   std::vector<float> weight_of(kPixels);
-  std::vector<bool> dark(kPixels);
+  std::vector<std::uint8_t> kept(kPixels);
   std::array<std::vector<float>, kChannels> plane;
   for (auto& p : plane) p.assign(plane_size, 0.0F);
   for (int y = 0; y < h; ++y) {
@@ -144,7 +184,7 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
       const float s = static_cast<float>(
           1.0 / std::cbrt(static_cast<double>(std::max(source[0], kLinearLightness))));
       weight_of[i] = s;
-      dark[i] = source[0] < too_dark;
+      kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
       const std::size_t k = (*indices)[i];
       for (int c = 0; c < kChannels; ++c) plane[c][at(x, y)] = s * (palette[c][k] - source[c]);
     }
@@ -155,19 +195,22 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
       const Kernel& k = kernels[c];
       const float* taps = k.taps.data() + k.radius;
       std::vector<float>& p = plane[c];
+      // Each sum is taken tap by tap in order, a whole row at a time.
       for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          float sum = 0;
-          for (int d = -k.radius; d <= k.radius; ++d) sum += taps[d] * p[at(x + d, y)];
-          across[at(x, y)] = sum;
+        float* out = across.data() + at(0, y);
+        const float* in = p.data() + at(0, y);
+        for (int d = -k.radius; d <= k.radius; ++d) {
+          const float t = taps[d];
+          for (int x = 0; x < w; ++x) out[x] += t * in[x + d];
         }
       }
       std::fill(p.begin(), p.end(), 0.0F);
       for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          float sum = 0;
-          for (int d = -k.radius; d <= k.radius; ++d) sum += taps[d] * across[at(x, y + d)];
-          p[at(x, y)] = sum;
+        float* out = p.data() + at(0, y);
+        for (int d = -k.radius; d <= k.radius; ++d) {
+          const float t = taps[d];
+          const float* in = across.data() + at(0, y + d);
+          for (int x = 0; x < w; ++x) out[x] += t * in[x];
         }
       }
       std::fill(across.begin(), across.end(), 0.0F);
@@ -192,7 +235,7 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
         const int x = up ? w - 1 - swept_x : swept_x;
         if (dirty[block_of(x, y)] == 0) continue;
         const std::size_t i = static_cast<std::size_t>(element_index(x, y));
-        if (fixed[i] || dark[i]) continue;
+        if (kept[i] != 0) continue;
         const std::size_t cur = (*indices)[i];
         const float s = weight_of[i];
         const std::size_t j = at(x, y);
@@ -208,9 +251,14 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
                       d2 = scaled[2][k] - want2;
           apart[k] = d0 * d0 + d1 * d1 + d2 * d2;
         }
+        // Mostly no colour is nearer than the element's own, which all 16
+        // compared at once tell before the nearest is looked for.
+        const float own = apart[cur];
+        int any_nearer = 0;
+        for (std::size_t k = 0; k < kSlots; ++k) any_nearer |= apart[k] < own ? 1 : 0;
+        if (any_nearer == 0) continue;
         float nearest = apart[0];
         for (std::size_t k = 1; k < kSlots; ++k) nearest = std::min(nearest, apart[k]);
-        if (!(nearest < apart[cur])) continue;
         unsigned at_nearest = 0;
         for (std::size_t k = 0; k < kSlots; ++k)
           at_nearest |= static_cast<unsigned>(apart[k] == nearest) << k;
@@ -219,30 +267,15 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
         changed = true;
         // c * e around the element, luminance and then the two colour
         // channels (of one kernel) together.
+        const auto row_step = static_cast<std::ptrdiff_t>(stride);
         {
-          const Kernel& k = kernels[0];
-          const float* taps = k.taps.data() + k.radius;
           const float d = s * (palette[0][best] - palette[0][cur]);
-          for (int dy = -k.radius; dy <= k.radius; ++dy) {
-            const float f = taps[dy] * d;
-            float* row = plane[0].data() + at(x, y + dy);
-            for (int dx = -k.radius; dx <= k.radius; ++dx) row[dx] += f * taps[dx];
-          }
+          add_around(kernels[0], row_step, d, 0, plane[0].data() + j, nullptr);
         }
         {
-          const Kernel& k = kernels[1];
-          const float* taps = k.taps.data() + k.radius;
           const float d1 = s * (palette[1][best] - palette[1][cur]),
                       d2 = s * (palette[2][best] - palette[2][cur]);
-          for (int dy = -k.radius; dy <= k.radius; ++dy) {
-            const float f1 = taps[dy] * d1, f2 = taps[dy] * d2;
-            float* row1 = plane[1].data() + at(x, y + dy);
-            float* row2 = plane[2].data() + at(x, y + dy);
-            for (int dx = -k.radius; dx <= k.radius; ++dx) {
-              row1[dx] += f1 * taps[dx];
-              row2[dx] += f2 * taps[dx];
-            }
-          }
+          add_around(kernels[1], row_step, d1, d2, plane[1].data() + j, plane[2].data() + j);
         }
         const int y0 = std::max(0, y - pad) / kBlock, y1 = std::min(h - 1, y + pad) / kBlock;
         const int x0 = std::max(0, x - pad) / kBlock, x1 = std::min(w - 1, x + pad) / kBlock;
