@@ -82,6 +82,16 @@ Kernel autocorrelation_of(double sigma) {
   return k;
 }
 
+// One over the cube root of v, for v from kLinearLightness to a little
+// over 1: a first guess from v's exponent, taken a third and negated in the
+// bits of the float, then three of Newton's steps (each about doubles the
+// correct digits, to the float's own precision).
+float inverse_cube_root(float v) {
+  float y = std::bit_cast<float>(0x54A2FA8CU - std::bit_cast<std::uint32_t>(v) / 3);
+  for (int step = 0; step < 3; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
+  return y;
+}
+
 // Adds the kernel k, times d1, to the plane around `at1`, and times d2
 // around `at2` when that is given (two planes of one kernel), rows
 // `row_step` apart; with the kernel's radius known here, the loops unroll.
@@ -181,8 +191,7 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
     for (int x = 0; x < w; ++x) {
       const std::size_t i = static_cast<std::size_t>(element_index(x, y));
       const std::array<float, kChannels> source = channels_of(light[i]);
-      const float s = static_cast<float>(
-          1.0 / std::cbrt(static_cast<double>(std::max(source[0], kLinearLightness))));
+      const float s = inverse_cube_root(std::max(source[0], kLinearLightness));
       weight_of[i] = s;
       kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
       const std::size_t k = (*indices)[i];
