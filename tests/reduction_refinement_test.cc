@@ -152,5 +152,34 @@ TEST(Refinement, KeepsWhatItIsToldToAndWhatIsTooDark) {
   EXPECT_GT(changed_free, 5000) << "the free part was not refined";
 }
 
+// Black and white in 2 x 2 squares, which show a mid grey's light but in
+// dots the eye makes out: the refinement moves them apart, into a finer
+// pattern of the same mean (one element at a time, a change of the mean
+// costs more than the coarseness it mends; it takes swaps of neighbours).
+TEST(Refinement, SpreadsACoarseMixOfTheRightLight) {
+  const std::vector<LinearRgb> palette{light_of(0, 0, 0), light_of(255, 255, 255)};
+  const std::vector<LinearRgb> light(kPixels, LinearRgb{0.5F, 0.5F, 0.5F});
+  Indices indices(kPixels, 0);
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x)
+      indices[static_cast<std::size_t>(element_index(x, y))] =
+          static_cast<std::uint8_t>((x / 2 + y / 2) % 2);
+  refine_as_seen(light, std::vector<bool>(kPixels, false), palette, &indices);
+  // The squares of one colour left, inside a border of 8.
+  int squares = 0, whites = 0, elements = 0;
+  for (int y = 8; y < screen_height - 8; ++y) {
+    for (int x = 8; x < screen_width - 8; ++x) {
+      auto at = [&](int dx, int dy) {
+        return indices[static_cast<std::size_t>(element_index(x + dx, y + dy))];
+      };
+      if (at(0, 0) == at(1, 0) && at(0, 0) == at(0, 1) && at(0, 0) == at(1, 1)) ++squares;
+      whites += at(0, 0);
+      ++elements;
+    }
+  }
+  EXPECT_LT(squares, elements / 20) << "of " << elements;
+  EXPECT_NEAR(static_cast<double>(whites) / elements, 0.5, 0.02);
+}
+
 }  // namespace
 }  // namespace velk::img::reduction

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace velk::img::reduction {
 namespace {
@@ -28,9 +29,14 @@ constexpr float kTail = 0.06F;
 constexpr float kSparse = 0.5F;
 
 // Sweeps over the screen at most, down and up by turns; the later ones
-// change few elements. (Four such did as well on the bench as six all
+// change fewer elements. (Four such did as well on the bench as six all
 // down the screen.)
 constexpr int kSweeps = 4;
+
+// The neighbours an element may swap colours with: the one after it in
+// its row and the one below (so each pair is weighed once a sweep; the
+// diagonal ones as well did no better on the bench).
+constexpr std::array<std::array<int, 2>, 2> kSwapWith{{{1, 0}, {0, 1}}};
 
 // The luminance below which L* is linear in it: darker parts weigh no
 // more than it.
@@ -87,7 +93,12 @@ Kernel autocorrelation_of(double sigma) {
 // bits of the float, then three of Newton's steps (each about doubles the
 // correct digits, to the float's own precision).
 float inverse_cube_root(float v) {
-  float y = std::bit_cast<float>(0x54A2FA8CU - std::bit_cast<std::uint32_t>(v) / 3);
+  // (std::memcpy, not std::bit_cast, which the page's C++ library lacks.)
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = 0x54A2FA8CU - bits / 3;
+  float y = 0;
+  std::memcpy(&y, &bits, sizeof y);
   for (int step = 0; step < 3; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
   return y;
 }
@@ -131,45 +142,66 @@ void add_around(const Kernel& k, std::ptrdiff_t row_step, float d1, float d2, fl
   }
 }
 
-}  // namespace
+// The search's state: the palette in the channels; each element's weight,
+// and whether it keeps its colour; and for each channel the plane of c * e,
+// with a border of `pad` on every side, so that a change near the
+// screen's edge needs no clipping.
+struct Search {
+  std::array<Kernel, kChannels> kernels{autocorrelation_of(kLightSigma),
+                                        autocorrelation_of(kColourSigma),
+                                        autocorrelation_of(kColourSigma)};
+  std::array<float, kChannels> weight{1.0F, kColourWeight, kColourWeight};
+  int pad = std::max({kernels[0].radius, kernels[1].radius, kernels[2].radius});
+  int stride = screen_width + 2 * pad;
+  std::array<std::vector<float>, kChannels> plane;
 
-void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>& fixed,
-                    const std::vector<LinearRgb>& palette_light, Indices* indices) {
-  constexpr int w = screen_width, h = screen_height;
-  const std::array<Kernel, kChannels> kernels{autocorrelation_of(kLightSigma),
-                                              autocorrelation_of(kColourSigma),
-                                              autocorrelation_of(kColourSigma)};
-  const std::array<float, kChannels> weight{1.0F, kColourWeight, kColourWeight};
-  int pad = 0;
-  for (const Kernel& k : kernels) pad = std::max(pad, k.radius);
-  // The planes of c * e carry a border of `pad` on every side, so that an
-  // update near the screen's edge needs no clipping.
-  const int stride = w + 2 * pad;
-  const auto plane_size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 2 * pad);
-  auto at = [stride, pad](int x, int y) {
+  std::size_t colours = 0;
+  // The palette in the channels, and scaled by the root of weight x middle,
+  // in which the best change of an element is to the nearest colour; and
+  // root / middle, the step from c * e to that colour.
+  std::array<std::array<float, kSlots>, kChannels> palette{}, scaled{};
+  std::array<float, kChannels> step{};
+  // What a swap with a neighbour (each of kSwapWith is as near) adds to
+  // the cost, in each channel: its weight times the kernel's middle, twice
+  // the weight times the kernel one element off, and twice the weight.
+  std::array<float, kChannels> swap_middle{}, swap_beside{}, swap_twice{};
+
+  std::vector<float> weight_of = std::vector<float>(kPixels);
+  std::vector<std::uint8_t> kept = std::vector<std::uint8_t>(kPixels);
+
+  std::size_t at(int x, int y) const {
     return static_cast<std::size_t>(y + pad) * static_cast<std::size_t>(stride) +
            static_cast<std::size_t>(x + pad);
-  };
+  }
+};
 
-  // The palette in the channels, and scaled by the root of weight x middle,
-  // in which the best change of an element is to the nearest colour.
-  const std::size_t colours = std::min(palette_light.size(), kSlots);
-  std::array<std::array<float, kSlots>, kChannels> palette{}, scaled{};
+void set_palette(const std::vector<LinearRgb>& palette_light, Search* s) {
+  s->colours = std::min(palette_light.size(), kSlots);
   std::array<float, kChannels> root{};
-  std::array<float, kChannels> step{};  // root / middle
   for (int c = 0; c < kChannels; ++c) {
-    root[c] = std::sqrt(weight[c] * kernels[c].middle);
-    step[c] = root[c] / kernels[c].middle;
+    const Kernel& k = s->kernels[c];
+    root[c] = std::sqrt(s->weight[c] * k.middle);
+    s->step[c] = root[c] / k.middle;
+    const float beside =
+        k.taps[static_cast<std::size_t>(k.radius)] * k.taps[static_cast<std::size_t>(k.radius + 1)];
+    s->swap_middle[c] = s->weight[c] * k.middle;
+    s->swap_beside[c] = 2 * s->weight[c] * beside;
+    s->swap_twice[c] = 2 * s->weight[c];
   }
   for (std::size_t k = 0; k < kSlots; ++k) {
     const std::array<float, kChannels> v =
-        k < colours ? channels_of(palette_light[k]) : std::array<float, kChannels>{};
+        k < s->colours ? channels_of(palette_light[k]) : std::array<float, kChannels>{};
     for (int c = 0; c < kChannels; ++c) {
-      palette[c][k] = v[c];
-      scaled[c][k] = k < colours ? root[c] * v[c] : 1e18F;  // an empty slot is never nearest
+      s->palette[c][k] = v[c];
+      s->scaled[c][k] = k < s->colours ? root[c] * v[c] : 1e18F;  // an empty slot is never nearest
     }
   }
+}
 
+// Each element's weight, which elements keep their colour, and the planes
+// of c * e of the screen as it is.
+void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fixed,
+               const Indices& indices, Search* s) {
   // Where the picture is darker than half the palette's darkest colour
   // above black (in luminance), error diffusion mixes it from sparse dots
   // of that colour in black, and the search would take many of them away:
@@ -177,54 +209,139 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
   // faint glow on black came out a quarter too dark, its blue a third).
   // Such elements keep their colour.
   float darkest = 1;
-  for (std::size_t k = 0; k < colours; ++k)
-    if (palette[0][k] > 0) darkest = std::min(darkest, palette[0][k]);
+  for (std::size_t k = 0; k < s->colours; ++k)
+    if (s->palette[0][k] > 0) darkest = std::min(darkest, s->palette[0][k]);
   const float too_dark = kSparse * darkest;
 
-  // Each element's weight, and its weighted error, then c * e; and which
-  // elements keep their colour.
-  std::vector<float> weight_of(kPixels);
-  std::vector<std::uint8_t> kept(kPixels);
-  std::array<std::vector<float>, kChannels> plane;
-  for (auto& p : plane) p.assign(plane_size, 0.0F);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+  const auto plane_size =
+      static_cast<std::size_t>(s->stride) * static_cast<std::size_t>(screen_height + 2 * s->pad);
+  for (auto& p : s->plane) p.assign(plane_size, 0.0F);
+  for (int y = 0; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
       const std::size_t i = static_cast<std::size_t>(element_index(x, y));
       const std::array<float, kChannels> source = channels_of(light[i]);
-      const float s = inverse_cube_root(std::max(source[0], kLinearLightness));
-      weight_of[i] = s;
-      kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
-      const std::size_t k = (*indices)[i];
-      for (int c = 0; c < kChannels; ++c) plane[c][at(x, y)] = s * (palette[c][k] - source[c]);
+      const float weight = inverse_cube_root(std::max(source[0], kLinearLightness));
+      s->weight_of[i] = weight;
+      s->kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
+      const std::size_t k = indices[i];
+      for (int c = 0; c < kChannels; ++c)
+        s->plane[c][s->at(x, y)] = weight * (s->palette[c][k] - source[c]);
     }
   }
-  {
-    std::vector<float> across(plane_size, 0.0F);
+  std::vector<float> across(plane_size, 0.0F);
+  for (int c = 0; c < kChannels; ++c) {
+    const Kernel& k = s->kernels[c];
+    const float* taps = k.taps.data() + k.radius;
+    std::vector<float>& p = s->plane[c];
+    // Each sum is taken tap by tap in order, a whole row at a time.
+    for (int y = 0; y < screen_height; ++y) {
+      float* out = across.data() + s->at(0, y);
+      const float* in = p.data() + s->at(0, y);
+      for (int d = -k.radius; d <= k.radius; ++d) {
+        const float t = taps[d];
+        for (int x = 0; x < screen_width; ++x) out[x] += t * in[x + d];
+      }
+    }
+    std::fill(p.begin(), p.end(), 0.0F);
+    for (int y = 0; y < screen_height; ++y) {
+      float* out = p.data() + s->at(0, y);
+      for (int d = -k.radius; d <= k.radius; ++d) {
+        const float t = taps[d];
+        const float* in = across.data() + s->at(0, y + d);
+        for (int x = 0; x < screen_width; ++x) out[x] += t * in[x];
+      }
+    }
+    std::fill(across.begin(), across.end(), 0.0F);
+  }
+}
+
+// The element at (x, y) changed from palette colour `from` to `to`: c * e
+// around it.
+void change(int x, int y, std::size_t from, std::size_t to, Search* s) {
+  const float weight = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const std::size_t j = s->at(x, y);
+  const auto row_step = static_cast<std::ptrdiff_t>(s->stride);
+  // Luminance, and then the two colour channels (of one kernel) together.
+  const float d0 = weight * (s->palette[0][to] - s->palette[0][from]);
+  add_around(s->kernels[0], row_step, d0, 0, s->plane[0].data() + j, nullptr);
+  const float d1 = weight * (s->palette[1][to] - s->palette[1][from]),
+              d2 = weight * (s->palette[2][to] - s->palette[2][from]);
+  add_around(s->kernels[1], row_step, d1, d2, s->plane[1].data() + j, s->plane[2].data() + j);
+}
+
+// The best move for the element at (x, y), and what it does to the cost
+// (times nothing: the move is taken when that is below 0): its own change
+// to another colour, or a swap of colours with a neighbour of kSwapWith.
+struct Move {
+  float gain = 0;
+  std::size_t to = 0;  // the colour it takes
+  int swap = -1;       // the neighbour it swaps with, of kSwapWith
+};
+
+Move best_move(int x, int y, const Indices& indices, const Search& s) {
+  const std::size_t i = static_cast<std::size_t>(element_index(x, y));
+  const std::size_t cur = indices[i];
+  const float weight = s.weight_of[i];
+  const std::size_t j = s.at(x, y);
+  // The colour the element would best show, in the scaled channels, and the
+  // palette's distances to it: weight^2 times each distance less its own
+  // colour's is what changing to that colour does to the cost.
+  const float pull = 1 / weight;
+  const float want0 = s.scaled[0][cur] - s.step[0] * pull * s.plane[0][j],
+              want1 = s.scaled[1][cur] - s.step[1] * pull * s.plane[1][j],
+              want2 = s.scaled[2][cur] - s.step[2] * pull * s.plane[2][j];
+  std::array<float, kSlots> apart{};
+  for (std::size_t k = 0; k < kSlots; ++k) {
+    const float d0 = s.scaled[0][k] - want0, d1 = s.scaled[1][k] - want1,
+                d2 = s.scaled[2][k] - want2;
+    apart[k] = d0 * d0 + d1 * d1 + d2 * d2;
+  }
+  const float own = apart[cur];
+  Move move{0, cur, -1};
+  // Mostly no colour is nearer than the element's own, which all 16
+  // compared at once tell before the nearest is looked for.
+  int any_nearer = 0;
+  for (std::size_t k = 0; k < kSlots; ++k) any_nearer |= apart[k] < own ? 1 : 0;
+  if (any_nearer != 0) {
+    float nearest = apart[0];
+    for (std::size_t k = 1; k < kSlots; ++k) nearest = std::min(nearest, apart[k]);
+    unsigned at_nearest = 0;
+    for (std::size_t k = 0; k < kSlots; ++k)
+      at_nearest |= static_cast<unsigned>(apart[k] == nearest) << k;
+    move.to = static_cast<std::size_t>(std::countr_zero(at_nearest));
+    move.gain = weight * weight * (nearest - own);
+  }
+  // A swap is the element's change to the neighbour's colour, the
+  // neighbour's to the element's, and the two changes seen together: d
+  // here and -d there, one element apart, take 2 d^2 c(1) off the sum.
+  for (std::size_t n = 0; n < kSwapWith.size(); ++n) {
+    const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
+    if (qx >= screen_width || qy >= screen_height) continue;
+    const std::size_t qi = static_cast<std::size_t>(element_index(qx, qy));
+    const std::size_t b = indices[qi];
+    if (s.kept[qi] != 0 || b == cur) continue;
+    const float q_weight = s.weight_of[qi];
+    const std::size_t qj = s.at(qx, qy);
+    float gain = weight * weight * (apart[b] - own);
     for (int c = 0; c < kChannels; ++c) {
-      const Kernel& k = kernels[c];
-      const float* taps = k.taps.data() + k.radius;
-      std::vector<float>& p = plane[c];
-      // Each sum is taken tap by tap in order, a whole row at a time.
-      for (int y = 0; y < h; ++y) {
-        float* out = across.data() + at(0, y);
-        const float* in = p.data() + at(0, y);
-        for (int d = -k.radius; d <= k.radius; ++d) {
-          const float t = taps[d];
-          for (int x = 0; x < w; ++x) out[x] += t * in[x + d];
-        }
-      }
-      std::fill(p.begin(), p.end(), 0.0F);
-      for (int y = 0; y < h; ++y) {
-        float* out = p.data() + at(0, y);
-        for (int d = -k.radius; d <= k.radius; ++d) {
-          const float t = taps[d];
-          const float* in = across.data() + at(0, y + d);
-          for (int x = 0; x < w; ++x) out[x] += t * in[x];
-        }
-      }
-      std::fill(across.begin(), across.end(), 0.0F);
+      const float d = s.palette[c][b] - s.palette[c][cur];
+      gain +=
+          d * (d * (q_weight * q_weight * s.swap_middle[c] - weight * q_weight * s.swap_beside[c]) -
+               q_weight * s.swap_twice[c] * s.plane[c][qj]);
     }
+    if (gain < move.gain) move = {gain, b, static_cast<int>(n)};
   }
+  return move;
+}
+
+}  // namespace
+
+void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>& fixed,
+                    const std::vector<LinearRgb>& palette_light, Indices* indices) {
+  constexpr int w = screen_width, h = screen_height;
+  Search s;
+  set_palette(palette_light, &s);
+  set_error(light, fixed, *indices, &s);
 
   constexpr int bw = (w + kBlock - 1) / kBlock, bh = (h + kBlock - 1) / kBlock;
   auto block_of = [](int x, int y) {
@@ -232,6 +349,17 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
            static_cast<std::size_t>(x / kBlock);
   };
   std::vector<std::uint8_t> dirty(static_cast<std::size_t>(bw * bh), 1), next(dirty.size());
+  // The element at (x, y) takes colour `to`; the blocks its change reaches
+  // are weighed again in the next sweep.
+  auto take = [&](int x, int y, std::size_t to) {
+    std::uint8_t& k = (*indices)[static_cast<std::size_t>(element_index(x, y))];
+    change(x, y, k, to, &s);
+    k = static_cast<std::uint8_t>(to);
+    const int y0 = std::max(0, y - s.pad) / kBlock, y1 = std::min(h - 1, y + s.pad) / kBlock;
+    const int x0 = std::max(0, x - s.pad) / kBlock, x1 = std::min(w - 1, x + s.pad) / kBlock;
+    for (int by = y0; by <= y1; ++by)
+      for (int bx = x0; bx <= x1; ++bx) next[block_of(bx * kBlock, by * kBlock)] = 1;
+  };
   for (int sweep = 0; sweep < kSweeps; ++sweep) {
     bool changed = false;
     std::fill(next.begin(), next.end(), 0);
@@ -243,53 +371,19 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
       for (int swept_x = 0; swept_x < w; ++swept_x) {
         const int x = up ? w - 1 - swept_x : swept_x;
         if (dirty[block_of(x, y)] == 0) continue;
-        const std::size_t i = static_cast<std::size_t>(element_index(x, y));
-        if (kept[i] != 0) continue;
-        const std::size_t cur = (*indices)[i];
-        const float s = weight_of[i];
-        const std::size_t j = at(x, y);
-        // The colour the element would best show, in the scaled channels,
-        // and the palette's distances to it.
-        const float pull = 1 / s;
-        const float want0 = scaled[0][cur] - step[0] * pull * plane[0][j],
-                    want1 = scaled[1][cur] - step[1] * pull * plane[1][j],
-                    want2 = scaled[2][cur] - step[2] * pull * plane[2][j];
-        std::array<float, kSlots> apart{};
-        for (std::size_t k = 0; k < kSlots; ++k) {
-          const float d0 = scaled[0][k] - want0, d1 = scaled[1][k] - want1,
-                      d2 = scaled[2][k] - want2;
-          apart[k] = d0 * d0 + d1 * d1 + d2 * d2;
-        }
-        // Mostly no colour is nearer than the element's own, which all 16
-        // compared at once tell before the nearest is looked for.
-        const float own = apart[cur];
-        int any_nearer = 0;
-        for (std::size_t k = 0; k < kSlots; ++k) any_nearer |= apart[k] < own ? 1 : 0;
-        if (any_nearer == 0) continue;
-        float nearest = apart[0];
-        for (std::size_t k = 1; k < kSlots; ++k) nearest = std::min(nearest, apart[k]);
-        unsigned at_nearest = 0;
-        for (std::size_t k = 0; k < kSlots; ++k)
-          at_nearest |= static_cast<unsigned>(apart[k] == nearest) << k;
-        const auto best = static_cast<std::size_t>(std::countr_zero(at_nearest));
-        (*indices)[i] = static_cast<std::uint8_t>(best);
+        if (s.kept[static_cast<std::size_t>(element_index(x, y))] != 0) continue;
+        const Move move = best_move(x, y, *indices, s);
+        if (!(move.gain < 0)) continue;
         changed = true;
-        // c * e around the element, luminance and then the two colour
-        // channels (of one kernel) together.
-        const auto row_step = static_cast<std::ptrdiff_t>(stride);
-        {
-          const float d = s * (palette[0][best] - palette[0][cur]);
-          add_around(kernels[0], row_step, d, 0, plane[0].data() + j, nullptr);
+        if (move.swap >= 0) {
+          const auto n = static_cast<std::size_t>(move.swap);
+          const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
+          const std::size_t own = (*indices)[static_cast<std::size_t>(element_index(x, y))];
+          take(x, y, move.to);
+          take(qx, qy, own);
+        } else {
+          take(x, y, move.to);
         }
-        {
-          const float d1 = s * (palette[1][best] - palette[1][cur]),
-                      d2 = s * (palette[2][best] - palette[2][cur]);
-          add_around(kernels[1], row_step, d1, d2, plane[1].data() + j, plane[2].data() + j);
-        }
-        const int y0 = std::max(0, y - pad) / kBlock, y1 = std::min(h - 1, y + pad) / kBlock;
-        const int x0 = std::max(0, x - pad) / kBlock, x1 = std::min(w - 1, x + pad) / kBlock;
-        for (int by = y0; by <= y1; ++by)
-          for (int bx = x0; bx <= x1; ++bx) next[block_of(bx * kBlock, by * kBlock)] = 1;
       }
     }
     if (!changed) break;

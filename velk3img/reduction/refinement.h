@@ -4,9 +4,11 @@
 // of those before it; here every element that may change is weighed again
 // against all its neighbours, before and after, as the eye blurs them
 // together: it takes the palette colour that brings the blurred picture
-// nearest to the blurred source, and the screen is swept so until few
-// elements change (a direct binary search, in the halftoning literature's
-// name).
+// nearest to the blurred source, or swaps colours with the neighbour after
+// it or below it when that brings it nearer still (a dot moved by one
+// element keeps the mean, where a change of one element alone would not),
+// and the screen is swept so until few elements change (a direct binary
+// search, in the halftoning literature's name).
 //
 // The error is weighed in three channels of linear light: luminance, and
 // two colour-difference channels (red against green, yellow against
@@ -20,7 +22,9 @@
 // With the blur h, the cost of the error e is the sum of (h * e)^2; what
 // changing one element by d does to it is 2 d (c * e) + d^2 c(0), where c
 // is h's autocorrelation: the search keeps c * e for each channel, and
-// updates it around each element it changes.
+// updates it around each element it changes. A swap is two such changes,
+// d at one element and -d at its neighbour, and what the two do together
+// adds -2 d^2 c(1).
 #ifndef VELK3IMG_REDUCTION_REFINEMENT_H_
 #define VELK3IMG_REDUCTION_REFINEMENT_H_
 
