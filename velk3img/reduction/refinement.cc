@@ -14,11 +14,16 @@ namespace {
 
 // How widely the eye blurs luminance and colour (the sigma of each
 // Gaussian, in elements), and how much an error of colour weighs against
-// one of luminance: fitted on the quality bench's pictures by their seen
-// figure, which was worse with either blur wider or narrower, and with
-// colour weighing less or more.
+// one of luminance, less in a vivid part of the picture: one over 1 +
+// kChromaDamp x the source's chroma in L*a*b*, as CIEDE2000 weighs a
+// difference of chroma and hue less between vivid colours (its own
+// factor, 0.045, damped the colour of the bench's paintings too much).
+// All fitted on the quality bench's pictures by their seen figure, which
+// was worse with either blur wider or narrower, and with colour weighing
+// less or more.
 constexpr double kLightSigma = 0.7, kColourSigma = 1.2;
-constexpr float kColourWeight = 1.0F;
+constexpr float kColourWeight = 1.2F;
+constexpr float kChromaDamp = 0.015F;
 
 // The kernels' tails below this share of their middle are left out (the
 // bench's figures are the same with them).
@@ -90,17 +95,33 @@ Kernel autocorrelation_of(double sigma) {
 
 // One over the cube root of v, for v from kLinearLightness to a little
 // over 1: a first guess from v's exponent, taken a third and negated in the
-// bits of the float, then three of Newton's steps (each about doubles the
-// correct digits, to the float's own precision).
-float inverse_cube_root(float v) {
+// bits of the float, then Newton's steps, each about doubling the correct
+// digits: three reach the float's own precision, two are within 2e-5.
+float inverse_cube_root(float v, int steps = 3) {
   // (std::memcpy, not std::bit_cast, which the page's C++ library lacks.)
   std::uint32_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   bits = 0x54A2FA8CU - bits / 3;
   float y = 0;
   std::memcpy(&y, &bits, sizeof y);
-  for (int step = 0; step < 3; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
+  for (int step = 0; step < steps; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
   return y;
+}
+
+// The chroma of a colour in CIE L*a*b* (D65, as linear_to_lab), its cube
+// roots taken by inverse_cube_root in two steps: it only weighs.
+float chroma_of(const LinearRgb& c) {
+  auto f = [](float t) {
+    constexpr float d = 6.0F / 29.0F;
+    if (!(t > d * d * d)) return t / (3 * d * d) + 4.0F / 29.0F;
+    const float r = inverse_cube_root(t, 2);
+    return t * r * r;
+  };
+  const float fx = f((0.4124564F * c.r + 0.3575761F * c.g + 0.1804375F * c.b) / 0.95047F);
+  const float fy = f(0.2126729F * c.r + 0.7151522F * c.g + 0.0721750F * c.b);
+  const float fz = f((0.0193339F * c.r + 0.1191920F * c.g + 0.9503041F * c.b) / 1.08883F);
+  const float a = 500 * (fx - fy), b = 200 * (fy - fz);
+  return std::sqrt(a * a + b * b);
 }
 
 // Adds the kernel k, times d1, to the plane around `at1`, and times d2
@@ -166,7 +187,8 @@ struct Search {
   // the weight times the kernel one element off, and twice the weight.
   std::array<float, kChannels> swap_middle{}, swap_beside{}, swap_twice{};
 
-  std::vector<float> weight_of = std::vector<float>(kPixels);
+  // Each element's weight of luminance and of colour.
+  std::vector<std::array<float, 2>> weight_of = std::vector<std::array<float, 2>>(kPixels);
   std::vector<std::uint8_t> kept = std::vector<std::uint8_t>(kPixels);
 
   std::size_t at(int x, int y) const {
@@ -221,11 +243,13 @@ void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fix
       const std::size_t i = static_cast<std::size_t>(element_index(x, y));
       const std::array<float, kChannels> source = channels_of(light[i]);
       const float weight = inverse_cube_root(std::max(source[0], kLinearLightness));
-      s->weight_of[i] = weight;
+      const float colour_weight = weight / (1.0F + kChromaDamp * chroma_of(light[i]));
+      s->weight_of[i] = {weight, colour_weight};
       s->kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
       const std::size_t k = indices[i];
       for (int c = 0; c < kChannels; ++c)
-        s->plane[c][s->at(x, y)] = weight * (s->palette[c][k] - source[c]);
+        s->plane[c][s->at(x, y)] =
+            (c == 0 ? weight : colour_weight) * (s->palette[c][k] - source[c]);
     }
   }
   std::vector<float> across(plane_size, 0.0F);
@@ -258,14 +282,14 @@ void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fix
 // The element at (x, y) changed from palette colour `from` to `to`: c * e
 // around it.
 void change(int x, int y, std::size_t from, std::size_t to, Search* s) {
-  const float weight = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const auto [weight, colour_weight] = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
   const std::size_t j = s->at(x, y);
   const auto row_step = static_cast<std::ptrdiff_t>(s->stride);
   // Luminance, and then the two colour channels (of one kernel) together.
   const float d0 = weight * (s->palette[0][to] - s->palette[0][from]);
   add_around(s->kernels[0], row_step, d0, 0, s->plane[0].data() + j, nullptr);
-  const float d1 = weight * (s->palette[1][to] - s->palette[1][from]),
-              d2 = weight * (s->palette[2][to] - s->palette[2][from]);
+  const float d1 = colour_weight * (s->palette[1][to] - s->palette[1][from]),
+              d2 = colour_weight * (s->palette[2][to] - s->palette[2][from]);
   add_around(s->kernels[1], row_step, d1, d2, s->plane[1].data() + j, s->plane[2].data() + j);
 }
 
@@ -281,20 +305,21 @@ struct Move {
 Move best_move(int x, int y, const Indices& indices, const Search& s) {
   const std::size_t i = static_cast<std::size_t>(element_index(x, y));
   const std::size_t cur = indices[i];
-  const float weight = s.weight_of[i];
+  const auto [weight, colour_weight] = s.weight_of[i];
   const std::size_t j = s.at(x, y);
   // The colour the element would best show, in the scaled channels, and the
-  // palette's distances to it: weight^2 times each distance less its own
-  // colour's is what changing to that colour does to the cost.
-  const float pull = 1 / weight;
+  // palette's distances to it, each channel times its weight squared: each
+  // less its own colour's is what changing to that colour does to the cost.
+  const float pull = 1 / weight, colour_pull = 1 / colour_weight;
   const float want0 = s.scaled[0][cur] - s.step[0] * pull * s.plane[0][j],
-              want1 = s.scaled[1][cur] - s.step[1] * pull * s.plane[1][j],
-              want2 = s.scaled[2][cur] - s.step[2] * pull * s.plane[2][j];
+              want1 = s.scaled[1][cur] - s.step[1] * colour_pull * s.plane[1][j],
+              want2 = s.scaled[2][cur] - s.step[2] * colour_pull * s.plane[2][j];
+  const float light2 = weight * weight, colour2 = colour_weight * colour_weight;
   std::array<float, kSlots> apart{};
   for (std::size_t k = 0; k < kSlots; ++k) {
     const float d0 = s.scaled[0][k] - want0, d1 = s.scaled[1][k] - want1,
                 d2 = s.scaled[2][k] - want2;
-    apart[k] = d0 * d0 + d1 * d1 + d2 * d2;
+    apart[k] = light2 * (d0 * d0) + colour2 * (d1 * d1 + d2 * d2);
   }
   const float own = apart[cur];
   Move move{0, cur, -1};
@@ -309,7 +334,7 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
     for (std::size_t k = 0; k < kSlots; ++k)
       at_nearest |= static_cast<unsigned>(apart[k] == nearest) << k;
     move.to = static_cast<std::size_t>(std::countr_zero(at_nearest));
-    move.gain = weight * weight * (nearest - own);
+    move.gain = nearest - own;
   }
   // A swap is the element's change to the neighbour's colour, the
   // neighbour's to the element's, and the two changes seen together: d
@@ -320,15 +345,16 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
     const std::size_t qi = static_cast<std::size_t>(element_index(qx, qy));
     const std::size_t b = indices[qi];
     if (s.kept[qi] != 0 || b == cur) continue;
-    const float q_weight = s.weight_of[qi];
     const std::size_t qj = s.at(qx, qy);
-    float gain = weight * weight * (apart[b] - own);
-    for (int c = 0; c < kChannels; ++c) {
+    auto together = [&](int c, float here, float there) {
       const float d = s.palette[c][b] - s.palette[c][cur];
-      gain +=
-          d * (d * (q_weight * q_weight * s.swap_middle[c] - weight * q_weight * s.swap_beside[c]) -
-               q_weight * s.swap_twice[c] * s.plane[c][qj]);
-    }
+      return d * (d * (there * there * s.swap_middle[c] - here * there * s.swap_beside[c]) -
+                  there * s.swap_twice[c] * s.plane[c][qj]);
+    };
+    const auto [q_weight, q_colour_weight] = s.weight_of[qi];
+    const float gain = apart[b] - own + together(0, weight, q_weight) +
+                       together(1, colour_weight, q_colour_weight) +
+                       together(2, colour_weight, q_colour_weight);
     if (gain < move.gain) move = {gain, b, static_cast<int>(n)};
   }
   return move;

@@ -17,7 +17,8 @@
 // the picture, as one over the cube root of their luminance (lightness,
 // L*, grows as the cube root: the eye tells dark colours apart by smaller
 // differences of light; L*'s own slope, the cube root squared, weighed
-// the dark parts too much on the bench).
+// the dark parts too much on the bench), its colour less in vivid parts,
+// as the eye tells vivid colours apart by larger differences.
 //
 // With the blur h, the cost of the error e is the sum of (h * e)^2; what
 // changing one element by d does to it is 2 d (c * e) + d^2 c(0), where c
