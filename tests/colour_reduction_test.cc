@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return Rgb{channel(60 + x / 6 + g), channel(110 - (y - 120) / 4 + g),
                                 channel(40 + g)};
                    },
-                   0x9e2dfa18d7d7c315ULL, 0xa396b257cc86c6b1ULL},
+                   0x633f6169928d4718ULL, 0xa396b257cc86c6b1ULL},
         // Line art: black strokes on white with a red and a blue fill.
         PinnedCase{"LineArt",
                    [](int x, int y) {
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                      if (x < 80 && y < 60) return Rgb{30, 60, 200};
                      return Rgb{255, 255, 255};
                    },
-                   0x393d9a6d0cca29efULL, 0x6239072b9d6fe96dULL},
+                   0x126fd6ef9ff65a9bULL, 0x6239072b9d6fe96dULL},
         // Dark, saturated colours: a navy area and a dark green corner.
         PinnedCase{"DarkSaturated",
                    [](int x, int y) {
@@ -373,16 +373,16 @@ INSTANTIATE_TEST_SUITE_P(
                      if (x + y < 160) return Rgb{channel(20 + g), channel(60 + g), channel(25 + g)};
                      return Rgb{channel(18 + g), channel(24 + g), channel(46 + g + x / 20)};
                    },
-                   0xecb3c440bb982efdULL, 0x377d24e77a515803ULL},
+                   0x180cc7b524550baeULL, 0x377d24e77a515803ULL},
         // Vivid brushes before a dull bench (as in the test above).
-        PinnedCase{"VividBrushes", vivid_brushes(), 0x354a8091dc6fb401ULL, 0xb264937e9b27f2f5ULL},
+        PinnedCase{"VividBrushes", vivid_brushes(), 0xdfda1513f6a0e3ffULL, 0xb264937e9b27f2f5ULL},
         // Very many colours: hue around, lightness down.
         PinnedCase{"ManyColours",
                    [](int x, int y) {
                      return Rgb{channel(x * 255 / 319), channel(y * 255 / 239),
                                 channel(255 - (x + y) * 255 / 558 + grain(x, y, 3))};
                    },
-                   0x21da4cd35434c7c3ULL, 0xbb9599c452cf183ULL}),
+                   0xed95e329be37dfd2ULL, 0xbb9599c452cf183ULL}),
     [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

@@ -95,32 +95,30 @@ Kernel autocorrelation_of(double sigma) {
 
 // One over the cube root of v, for v from kLinearLightness to a little
 // over 1: a first guess from v's exponent, taken a third and negated in the
-// bits of the float, then Newton's steps, each about doubling the correct
-// digits: three reach the float's own precision, two are within 2e-5.
-float inverse_cube_root(float v, int steps = 3) {
+// bits of the float, then three of Newton's steps (each about doubles the
+// correct digits, to the float's own precision).
+float inverse_cube_root(float v) {
   // (std::memcpy, not std::bit_cast, which the page's C++ library lacks.)
   std::uint32_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   bits = 0x54A2FA8CU - bits / 3;
   float y = 0;
   std::memcpy(&y, &bits, sizeof y);
-  for (int step = 0; step < steps; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
+  for (int step = 0; step < 3; ++step) y = y * (4.0F - v * y * y * y) * (1.0F / 3);
   return y;
 }
 
-// The chroma of a colour in CIE L*a*b* (D65, as linear_to_lab), its cube
-// roots taken by inverse_cube_root in two steps: it only weighs.
-float chroma_of(const LinearRgb& c) {
-  auto f = [](float t) {
-    constexpr float d = 6.0F / 29.0F;
-    if (!(t > d * d * d)) return t / (3 * d * d) + 4.0F / 29.0F;
-    const float r = inverse_cube_root(t, 2);
-    return t * r * r;
-  };
-  const float fx = f((0.4124564F * c.r + 0.3575761F * c.g + 0.1804375F * c.b) / 0.95047F);
-  const float fy = f(0.2126729F * c.r + 0.7151522F * c.g + 0.0721750F * c.b);
-  const float fz = f((0.0193339F * c.r + 0.1191920F * c.g + 0.9503041F * c.b) / 1.08883F);
-  const float a = 500 * (fx - fy), b = 200 * (fy - fz);
+// The chroma of a colour in CIE L*a*b* (D65), near enough for a weight:
+// a* and b* are differences of cube roots of X, Y and Z, here each
+// difference taken along the cube root's slope at the colour's own
+// luminance, one third of `weight` squared (weight being one over the
+// cube root of the luminance, as refine_as_seen weighs an element).
+float chroma_of(const LinearRgb& c, float weight) {
+  const float x = (0.4124564F * c.r + 0.3575761F * c.g + 0.1804375F * c.b) / 0.95047F;
+  const float y = 0.2126729F * c.r + 0.7151522F * c.g + 0.0721750F * c.b;
+  const float z = (0.0193339F * c.r + 0.1191920F * c.g + 0.9503041F * c.b) / 1.08883F;
+  const float slope = weight * weight * (1.0F / 3);
+  const float a = 500 * slope * (x - y), b = 200 * slope * (y - z);
   return std::sqrt(a * a + b * b);
 }
 
@@ -243,7 +241,7 @@ void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fix
       const std::size_t i = static_cast<std::size_t>(element_index(x, y));
       const std::array<float, kChannels> source = channels_of(light[i]);
       const float weight = inverse_cube_root(std::max(source[0], kLinearLightness));
-      const float colour_weight = weight / (1.0F + kChromaDamp * chroma_of(light[i]));
+      const float colour_weight = weight / (1.0F + kChromaDamp * chroma_of(light[i], weight));
       s->weight_of[i] = {weight, colour_weight};
       s->kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
       const std::size_t k = indices[i];
