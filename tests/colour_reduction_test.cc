@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                      if (x + y < 160) return Rgb{channel(20 + g), channel(60 + g), channel(25 + g)};
                      return Rgb{channel(18 + g), channel(24 + g), channel(46 + g + x / 20)};
                    },
-                   0x180cc7b524550baeULL, 0x377d24e77a515803ULL},
+                   0x7833cb0c810ea4d8ULL, 0x377d24e77a515803ULL},
         // Vivid brushes before a dull bench (as in the test above).
         PinnedCase{"VividBrushes", vivid_brushes(), 0xdfda1513f6a0e3ffULL, 0xb264937e9b27f2f5ULL},
         // Very many colours: hue around, lightness down.

@@ -358,6 +358,83 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
   return move;
 }
 
+// Adds the kernel k around two neighbouring elements at once, times d_here
+// around `here` and d_there around the element after it (`down` false) or
+// below it (`down` true): each row of the two kernels' union, one element
+// longer across or down than the kernel, taken once.
+template <int R>
+void add_pair(const float* kernel_taps, std::ptrdiff_t row_step, bool down,
+              const std::array<float, 2>& d_here, const std::array<float, 2>& d_there, float* here1,
+              float* here2) {
+  std::array<float, 2 * R + 1> taps{};
+  std::copy(kernel_taps - R, kernel_taps + R + 1, taps.begin());
+  // The two kernels' sum along the axis they lie on, per plane: offsets -R
+  // to R + 1 from `here`.
+  std::array<std::array<float, 2 * R + 2>, 2> along{};
+  for (std::size_t p = 0; p < 2; ++p) {
+    for (int u = 0; u <= 2 * R + 1; ++u) {
+      const float a = u <= 2 * R ? d_here[p] * taps[static_cast<std::size_t>(u)] : 0.0F;
+      const float b = u >= 1 ? d_there[p] * taps[static_cast<std::size_t>(u - 1)] : 0.0F;
+      along[p][static_cast<std::size_t>(u)] = a + b;
+    }
+  }
+  float* const here[2] = {here1, here2};
+  for (std::size_t p = 0; p < 2; ++p) {
+    if (here[p] == nullptr) continue;
+    const auto& g = along[p];
+    if (down) {
+      for (int v = 0; v <= 2 * R + 1; ++v) {
+        float* row = here[p] + (v - R) * row_step - R;
+        const float f = g[static_cast<std::size_t>(v)];
+        for (int u = 0; u <= 2 * R; ++u) row[u] += f * taps[static_cast<std::size_t>(u)];
+      }
+    } else {
+      for (int v = 0; v <= 2 * R; ++v) {
+        float* row = here[p] + (v - R) * row_step - R;
+        const float t = taps[static_cast<std::size_t>(v)];
+        for (int u = 0; u <= 2 * R + 1; ++u) row[u] += t * g[static_cast<std::size_t>(u)];
+      }
+    }
+  }
+}
+
+void add_pair(const Kernel& k, std::ptrdiff_t row_step, bool down,
+              const std::array<float, 2>& d_here, const std::array<float, 2>& d_there, float* here1,
+              float* here2) {
+  const float* taps = k.taps.data() + k.radius;
+  switch (k.radius) {
+    case 2:
+      return add_pair<2>(taps, row_step, down, d_here, d_there, here1, here2);
+    case 4:
+      return add_pair<4>(taps, row_step, down, d_here, d_there, here1, here2);
+    default: {
+      const std::ptrdiff_t next = down ? row_step : 1;
+      add_around(k, row_step, d_here[0], d_here[1], here1, here2);
+      add_around(k, row_step, d_there[0], d_there[1], here1 + next,
+                 here2 != nullptr ? here2 + next : nullptr);
+    }
+  }
+}
+
+// The elements at (x, y) and its neighbour n of kSwapWith swapped colours,
+// `from` and `to` (the neighbour's): c * e around both.
+void change_pair(int x, int y, std::size_t n, std::size_t from, std::size_t to, Search* s) {
+  const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
+  const auto [weight, colour_weight] = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const auto [q_weight, q_colour_weight] =
+      s->weight_of[static_cast<std::size_t>(element_index(qx, qy))];
+  const std::size_t j = s->at(x, y);
+  const auto row_step = static_cast<std::ptrdiff_t>(s->stride);
+  const bool down = kSwapWith[n][1] != 0;
+  std::array<float, kChannels> d{};
+  for (int c = 0; c < kChannels; ++c) d[c] = s->palette[c][to] - s->palette[c][from];
+  add_pair(s->kernels[0], row_step, down, {weight * d[0], 0}, {-q_weight * d[0], 0},
+           s->plane[0].data() + j, nullptr);
+  add_pair(s->kernels[1], row_step, down, {colour_weight * d[1], colour_weight * d[2]},
+           {-q_colour_weight * d[1], -q_colour_weight * d[2]}, s->plane[1].data() + j,
+           s->plane[2].data() + j);
+}
+
 }  // namespace
 
 void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>& fixed,
@@ -373,12 +450,9 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
            static_cast<std::size_t>(x / kBlock);
   };
   std::vector<std::uint8_t> dirty(static_cast<std::size_t>(bw * bh), 1), next(dirty.size());
-  // The element at (x, y) takes colour `to`; the blocks its change reaches
-  // are weighed again in the next sweep.
-  auto take = [&](int x, int y, std::size_t to) {
-    std::uint8_t& k = (*indices)[static_cast<std::size_t>(element_index(x, y))];
-    change(x, y, k, to, &s);
-    k = static_cast<std::uint8_t>(to);
+  // The blocks a change at (x, y) reaches are weighed again in the next
+  // sweep.
+  auto reached = [&](int x, int y) {
     const int y0 = std::max(0, y - s.pad) / kBlock, y1 = std::min(h - 1, y + s.pad) / kBlock;
     const int x0 = std::max(0, x - s.pad) / kBlock, x1 = std::min(w - 1, x + s.pad) / kBlock;
     for (int by = y0; by <= y1; ++by)
@@ -399,15 +473,18 @@ void refine_as_seen(const std::vector<LinearRgb>& light, const std::vector<bool>
         const Move move = best_move(x, y, *indices, s);
         if (!(move.gain < 0)) continue;
         changed = true;
+        std::uint8_t& k = (*indices)[static_cast<std::size_t>(element_index(x, y))];
         if (move.swap >= 0) {
           const auto n = static_cast<std::size_t>(move.swap);
           const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
-          const std::size_t own = (*indices)[static_cast<std::size_t>(element_index(x, y))];
-          take(x, y, move.to);
-          take(qx, qy, own);
+          change_pair(x, y, n, k, move.to, &s);
+          (*indices)[static_cast<std::size_t>(element_index(qx, qy))] = k;
+          reached(qx, qy);
         } else {
-          take(x, y, move.to);
+          change(x, y, k, move.to, &s);
         }
+        k = static_cast<std::uint8_t>(move.to);
+        reached(x, y);
       }
     }
     if (!changed) break;
