@@ -292,8 +292,8 @@ void change(int x, int y, std::size_t from, std::size_t to, Search* s) {
 }
 
 // The best move for the element at (x, y), and what it does to the cost
-// (times nothing: the move is taken when that is below 0): its own change
-// to another colour, or a swap of colours with a neighbour of kSwapWith.
+// (it is taken when that is below 0): its own change to another colour, or
+// a swap of colours with a neighbour of kSwapWith.
 struct Move {
   float gain = 0;
   std::size_t to = 0;  // the colour it takes
