@@ -202,8 +202,8 @@ void set_palette(const std::vector<LinearRgb>& palette_light, Search* s) {
     const Kernel& k = s->kernels[c];
     root[c] = std::sqrt(s->weight[c] * k.middle);
     s->step[c] = root[c] / k.middle;
-    const float beside =
-        k.taps[static_cast<std::size_t>(k.radius)] * k.taps[static_cast<std::size_t>(k.radius + 1)];
+    const auto middle_tap = static_cast<std::size_t>(k.radius);
+    const float beside = k.taps[middle_tap] * k.taps[middle_tap + 1];
     s->swap_middle[c] = s->weight[c] * k.middle;
     s->swap_beside[c] = 2 * s->weight[c] * beside;
     s->swap_twice[c] = 2 * s->weight[c];
