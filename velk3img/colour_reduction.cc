@@ -166,7 +166,7 @@ class Trials {
   // Dithering d tried at `strength`, in `scratch`; it becomes the best
   // when it looks closer than the best so far by the fraction `by`.
   void run(std::size_t d, Strength strength, Indices* scratch, float by = 0) {
-    for (const Rows rows : kTrialRows) ditherings_[d].run(rows, strength, scratch);
+    ditherings_[d].run(kTrialRows, strength, scratch);
     const float error =
         seen_error(picture_seen_, *scratch, ditherings_[d].palette_light(), &shown_);
     if (error < best_error_ * (1 - by)) {

@@ -7,7 +7,8 @@
 # ctest as
 #   cmake -DLIBRARIES=<build>/layers/velk3img.cmake -DSOURCE_DIR=<velk3img> -P this
 include(${LIBRARIES})  # sets velk3img_libraries (bottom up) and their sources
-set(header_only_engine image.h language.h messages.h reduction/distance.h tv_shape.h)
+set(header_only_engine image.h language.h messages.h reduction/distance.h reduction/float_vector.h
+    reduction/slot_minimum.h tv_shape.h)
 
 set(rank 0)
 foreach(library ${velk3img_libraries})

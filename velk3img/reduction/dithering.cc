@@ -34,27 +34,33 @@ std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colour
     return std::abs(n.r - l.r) <= kNear && std::abs(n.g - l.g) <= kNear &&
            std::abs(n.b - l.b) <= kNear;
   };
-  std::vector<std::uint8_t> marks(kPixels);
+  // Beside a flat area of its colour: marked from each flat element out to
+  // its eight neighbours of its colour (flat elements are few in a
+  // photograph, and all of a drawing's are inside areas).
+  std::vector<std::uint8_t> beside(kPixels);
   for (std::size_t y = 0; y < h; ++y) {
     const std::size_t y0 = y == 0 ? 0 : y - 1, y1 = y + 1 == h ? y : y + 1;
     for (std::size_t x = 0; x < w; ++x) {
       const std::size_t i = y * w + x;
+      if (!flat[i]) continue;
       const std::size_t x0 = x == 0 ? 0 : x - 1, x1 = x + 1 == w ? x : x + 1;
       const std::uint32_t c = colours[i];
-      bool beside = false;
-      for (std::size_t ny = y0; ny <= y1 && !beside; ++ny) {
+      for (std::size_t ny = y0; ny <= y1; ++ny) {
         for (std::size_t nx = x0; nx <= x1; ++nx) {
           const std::size_t j = ny * w + nx;
-          if (flat[j] && colours[j] == c) {
-            beside = true;
-            break;
-          }
+          if (colours[j] == c) beside[j] = 1;
         }
       }
+    }
+  }
+  std::vector<std::uint8_t> marks(kPixels);
+  for (std::size_t y = 0; y < h; ++y) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::size_t i = y * w + x;
       const bool smooth = (x == 0 || near(i, i - 1)) && (x + 1 == w || near(i, i + 1)) &&
                           (y == 0 || near(i, i - w)) && (y + 1 == h || near(i, i + w));
-      marks[i] =
-          static_cast<std::uint8_t>((beside && !flat[i] ? kOnBorder : 0) | (smooth ? kSmooth : 0));
+      marks[i] = static_cast<std::uint8_t>((beside[i] != 0 && !flat[i] ? kOnBorder : 0) |
+                                           (smooth ? kSmooth : 0));
     }
   }
   return marks;
@@ -97,68 +103,105 @@ Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool
   }
 }
 
-void Dithering::run(Rows rows, Strength strength, Indices* out) {
+// One band being dithered: its rows, the row it is at and which way
+// that row goes, the error carried along that row (`here`) and into the
+// one below (`next`), each with an element's room on either side, and the
+// runs of flat and border colours it met.
+struct Dithering::Band {
+  Rows rows;
+  int y = 0;
+  bool shown = false, right = true;
+  std::size_t row = 0;  // the index of the row's first element
+  std::vector<LinearRgb> here, next;
+  RunMemo flat_run, border_run;
+};
+
+void Dithering::run(std::span<const Rows> bands, Strength strength, Indices* out) {
   const std::size_t w = screen_width;
-  std::vector<LinearRgb> here(w + 2), next(w + 2);
   // On the whole screen, two rows before the first are the first once
   // more, dithered and shown nowhere, so that the first row takes error
   // from above as every other does (without them, the first row of a
   // gradient bands: seven sixteenths of the error is all it carries
   // along). The trial rows start afresh, as they did when the judge's
   // choices were weighed.
-  const int kPrimingRows = rows.first == 0 ? 2 : 0;
-  for (int y = rows.first - kPrimingRows; y < rows.last; ++y) {
-    const bool shown = y >= rows.first;
-    const std::size_t row = static_cast<std::size_t>(shown ? y : rows.first) * w;
-    const bool right = (y + 2) % 2 == 0;
-    std::fill(next.begin(), next.end(), LinearRgb{0, 0, 0});
-    for (std::size_t step = 0; step < w; ++step) {
-      const std::size_t x = right ? step : w - 1 - step;
-      const std::size_t i = row + x;
-      if (flat_[i] || (marks_[i] & kOnBorder) != 0) {
-        const std::uint8_t k = flat_[i] ? flat_take(i) : border_take(i);
-        if (k != kNone) {
-          if (shown) (*out)[i] = k;
-          continue;
-        }
-      }
-      const LinearRgb& e = here[x + 1];
-      const LinearRgb& source = light_[i];
-      const bool smooth = (marks_[i] & kSmooth) != 0;
-      auto carried = [&](float v, float err, std::size_t channel) {
-        const std::vector<Level>& levels = levels_[channel];
-        float cap = strength.cap;
-        if (smooth && std::abs(err) > cap) cap = std::max(cap, kGapShare * gap_around(levels, v));
-        return std::clamp(v + std::clamp(err, -cap, cap), below_black_[channel], 1.0F);
-      };
-      // The want may go below black, by up to half a dot of the palette's
-      // darkest level above black: such a dot in a near-black area leaves
-      // a debt that the black elements after it pay back, and only so does
-      // each channel get its share of such dots (with the debt dropped, a
-      // faint olive glow on black took half as much blue again as its own,
-      // and showed as a grey haze). With no bound, the dark green of a
-      // photograph lost some of its hue. Beyond full light the surplus is
-      // dropped (kept, the bench's light pictures came out worse). The
-      // lookup takes the want within the cube.
-      const LinearRgb want{carried(source.r, e.r, 0), carried(source.g, e.g, 1),
-                           carried(source.b, e.b, 2)};
-      const std::uint8_t k =
-          nearest_for({std::max(want.r, 0.0F), std::max(want.g, 0.0F), std::max(want.b, 0.0F)});
-      if (shown) (*out)[i] = k;
-      const LinearRgb& got = palette_light_[k];
-      const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};
-      auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
-        to.r += e.r * f, to.g += e.g * f, to.b += e.b * f;
-      };
-      // Ahead in the row, and below: behind, under and ahead.
-      const std::size_t ahead = right ? x + 2 : x, behind = right ? x : x + 2;
-      add(here[ahead], err, 7.0F / 16);
-      add(next[behind], err, 3.0F / 16);
-      add(next[x + 1], err, 5.0F / 16);
-      add(next[ahead], err, 1.0F / 16);
-    }
-    std::swap(here, next);
+  std::vector<Band> state(bands.size());
+  int longest = 0;
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    const int priming_rows = bands[b].first == 0 ? 2 : 0;
+    state[b].rows = bands[b];
+    state[b].y = bands[b].first - priming_rows;
+    state[b].here.assign(w + 2, LinearRgb{0, 0, 0});
+    state[b].next.resize(w + 2);
+    longest = std::max(longest, bands[b].last - state[b].y);
   }
+  for (int r = 0; r < longest; ++r) {
+    std::size_t active = 0;
+    for (Band& band : state) {
+      if (band.y >= band.rows.last) continue;
+      band.shown = band.y >= band.rows.first;
+      band.row = static_cast<std::size_t>(band.shown ? band.y : band.rows.first) * w;
+      band.right = (band.y + 2) % 2 == 0;
+      std::fill(band.next.begin(), band.next.end(), LinearRgb{0, 0, 0});
+      // The bands still going come first.
+      std::swap(band, state[active++]);
+    }
+    for (std::size_t step = 0; step < w; ++step) {
+      for (std::size_t b = 0; b < active; ++b) dither_element(state[b], step, strength, out);
+    }
+    for (std::size_t b = 0; b < active; ++b) {
+      std::swap(state[b].here, state[b].next);
+      ++state[b].y;
+    }
+  }
+}
+
+// The element `step` along the band's row.
+inline void Dithering::dither_element(Band& band, std::size_t step, Strength strength,
+                                      Indices* out) {
+  const std::size_t w = screen_width;
+  const std::size_t x = band.right ? step : w - 1 - step;
+  const std::size_t i = band.row + x;
+  if (flat_[i] || (marks_[i] & kOnBorder) != 0) {
+    const std::uint8_t k = flat_[i] ? flat_take(i, band.flat_run) : border_take(i, band.border_run);
+    if (k != kNone) {
+      if (band.shown) (*out)[i] = k;
+      return;
+    }
+  }
+  const LinearRgb& e = band.here[x + 1];
+  const LinearRgb& source = light_[i];
+  const bool smooth = (marks_[i] & kSmooth) != 0;
+  auto carried = [&](float v, float err, std::size_t channel) {
+    const std::vector<Level>& levels = levels_[channel];
+    float cap = strength.cap;
+    if (smooth && std::abs(err) > cap) cap = std::max(cap, kGapShare * gap_around(levels, v));
+    return std::clamp(v + std::clamp(err, -cap, cap), below_black_[channel], 1.0F);
+  };
+  // The want may go below black, by up to half a dot of the palette's
+  // darkest level above black: such a dot in a near-black area leaves
+  // a debt that the black elements after it pay back, and only so does
+  // each channel get its share of such dots (with the debt dropped, a
+  // faint olive glow on black took half as much blue again as its own,
+  // and showed as a grey haze). With no bound, the dark green of a
+  // photograph lost some of its hue. Beyond full light the surplus is
+  // dropped (kept, the bench's light pictures came out worse). The
+  // lookup takes the want within the cube.
+  const LinearRgb want{carried(source.r, e.r, 0), carried(source.g, e.g, 1),
+                       carried(source.b, e.b, 2)};
+  const std::uint8_t k =
+      nearest_for({std::max(want.r, 0.0F), std::max(want.g, 0.0F), std::max(want.b, 0.0F)});
+  if (band.shown) (*out)[i] = k;
+  const LinearRgb& got = palette_light_[k];
+  const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};
+  auto add = [](LinearRgb& to, const LinearRgb& e, float f) {
+    to.r += e.r * f, to.g += e.g * f, to.b += e.b * f;
+  };
+  // Ahead in the row, and below: behind, under and ahead.
+  const std::size_t ahead = band.right ? x + 2 : x, behind = band.right ? x : x + 2;
+  add(band.here[ahead], err, 7.0F / 16);
+  add(band.next[behind], err, 3.0F / 16);
+  add(band.next[x + 1], err, 5.0F / 16);
+  add(band.next[ahead], err, 1.0F / 16);
 }
 
 std::vector<bool> Dithering::undithered() const {
@@ -235,12 +278,12 @@ inline std::uint8_t Dithering::darkest_cell_pick(const LinearRgb& at, std::uint8
 
 // What a flat element takes without dithering: the palette colour it is
 // close to, or kNone.
-inline std::uint8_t Dithering::flat_take(std::size_t i) {
+inline std::uint8_t Dithering::flat_take(std::size_t i, RunMemo& run) {
   // A flat element within this distance (squared) of a palette colour takes it.
   constexpr float kFlatSnap2 = 3.0F * 3.0F;
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
-    k = flat_run_.take(light_[i], [&] {
+    k = run.take(light_[i], [&] {
       const Reference& p = seen_->of_element(i).reference;
       const std::uint8_t nearest = nearest_of(p, columns_);
       return eye_distance2(p, palette_[nearest]) <= kFlatSnap2 ? nearest : kNone;
@@ -253,11 +296,11 @@ inline std::uint8_t Dithering::flat_take(std::size_t i) {
 // the palette colour it shows exactly, or kNone. Such an element lies
 // beside an edge, whose far side would push its error into it: a
 // picture's black bars would take grey dots along the picture.
-inline std::uint8_t Dithering::border_take(std::size_t i) {
+inline std::uint8_t Dithering::border_take(std::size_t i, RunMemo& run) {
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
     const LinearRgb& c = light_[i];
-    k = border_run_.take(c, [&] {
+    k = run.take(c, [&] {
       for (std::size_t j = 0; j < palette_light_.size(); ++j) {
         const LinearRgb& p = palette_light_[j];
         if (p.r == c.r && p.g == c.g && p.b == c.b) return static_cast<std::uint8_t>(j);

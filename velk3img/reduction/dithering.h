@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "colour_space.h"
@@ -80,7 +81,13 @@ class Dithering {
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
 
   // The rows dithered afresh, in serpentine order, into `out`.
-  void run(Rows rows, Strength strength, Indices* out);
+  void run(Rows rows, Strength strength, Indices* out) { run(std::span(&rows, 1), strength, out); }
+
+  // Bands of rows, each dithered afresh as `run` does one, side by side:
+  // an element of each band in turn, so that the processor works on the
+  // bands' error chains at once (each element waits on the one before it
+  // in its own band alone). The same as running them one after another.
+  void run(std::span<const Rows> bands, Strength strength, Indices* out);
 
   // Which elements the last runs took without dithering: flat ones whose
   // colour the palette holds closely, and borders it holds exactly.
@@ -97,10 +104,25 @@ class Dithering {
 
   static float gap_around(const std::vector<Level>& levels, float v);
 
+  // What the last colour looked up took: flat elements and borders come
+  // in runs of one colour.
+  struct RunMemo {
+    LinearRgb colour{};
+    std::uint8_t taken = kUnknown;
+    template <class Look>
+    std::uint8_t take(const LinearRgb& c, Look look) {
+      if (taken == kUnknown || c.r != colour.r || c.g != colour.g || c.b != colour.b)
+        colour = c, taken = look();
+      return taken;
+    }
+  };
+  struct Band;
+
+  void dither_element(Band& band, std::size_t step, Strength strength, Indices* out);
   std::uint8_t nearest_for(const LinearRgb& want);
   std::uint8_t darkest_cell_pick(const LinearRgb& at, std::uint8_t k) const;
-  std::uint8_t flat_take(std::size_t i);
-  std::uint8_t border_take(std::size_t i);
+  std::uint8_t flat_take(std::size_t i, RunMemo& run);
+  std::uint8_t border_take(std::size_t i, RunMemo& run);
 
   const std::vector<LinearRgb>& light_;
   const std::vector<bool>& flat_;
@@ -118,20 +140,6 @@ class Dithering {
   std::array<float, 3> below_black_{};
   std::vector<std::uint8_t> nearest_in_;
   std::vector<std::uint8_t> flat_takes_;
-  // What the last colour looked up took: flat elements and borders come
-  // in runs of one colour.
-  struct RunMemo {
-    LinearRgb colour{};
-    std::uint8_t taken = kUnknown;
-    template <class Look>
-    std::uint8_t take(const LinearRgb& c, Look look) {
-      if (taken == kUnknown || c.r != colour.r || c.g != colour.g || c.b != colour.b)
-        colour = c, taken = look();
-      return taken;
-    }
-  };
-  RunMemo flat_run_;
-  RunMemo border_run_;
 };
 
 }  // namespace velk::img::reduction

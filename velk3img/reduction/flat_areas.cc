@@ -117,6 +117,12 @@ std::vector<bool> flat_elements(const std::vector<std::uint8_t>& screen,
       for (int k = 1; k <= length; ++k) {
         const std::size_t s = at(line, start);
         if (k < length && colours[at(line, k)] == colours[s]) continue;
+        // A run of one element holds no element the same as its
+        // neighbours, and so none that is flat (most of a photograph's).
+        if (k - start == 1) {
+          start = k;
+          continue;
+        }
         const bool before = start > 0, after = k < length;
         const std::size_t b = at(line, before ? start - 1 : start), e = at(line, after ? k : start);
         const bool gentle_before = before && gentle(screen, b, s);

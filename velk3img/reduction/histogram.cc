@@ -67,17 +67,24 @@ Histogram seen_weighted(const Histogram& histogram, const std::vector<float>& fl
   // Each colour's family: the weight of the colours within kSeenFamily of
   // it, itself among them (a grainy or shaded area spreads over many
   // cells near one another).
-  std::vector<float> family(bins, 0.0F);
+  // Each colour's family is summed in the order of the colours, for all
+  // the colours at once (one quantity to an array, so that the compiler
+  // runs the inner loop four or eight colours at a time).
+  std::vector<float> l(bins), a(bins), bb(bins), family(bins, 0.0F);
   for (std::size_t b = 0; b < bins; ++b) {
-    if (histogram.colours[b].chroma < 1) continue;  // no bonus to reckon
-    for (std::size_t o = 0; o < bins; ++o) {
-      const LabF &x = histogram.colours[b].lab, &y = histogram.colours[o].lab;
-      const float dl = x.l - y.l, da = x.a - y.a, db = x.b - y.b;
-      if (dl * dl + da * da + db * db < kSeenFamily * kSeenFamily) family[b] += histogram.weight[o];
+    const LabF& x = histogram.colours[b].lab;
+    l[b] = x.l, a[b] = x.a, bb[b] = x.b;
+  }
+  for (std::size_t o = 0; o < bins; ++o) {
+    const float lo = l[o], ao = a[o], bo = bb[o], w = histogram.weight[o];
+    for (std::size_t b = 0; b < bins; ++b) {
+      const float dl = l[b] - lo, da = a[b] - ao, db = bb[b] - bo;
+      family[b] += dl * dl + da * da + db * db < kSeenFamily * kSeenFamily ? w : 0.0F;
     }
   }
   Histogram out = histogram;
   for (std::size_t b = 0; b < bins; ++b) {
+    if (histogram.colours[b].chroma < 1) continue;  // no bonus to reckon
     if (family[b] <= 0 || family[b] >= kSeenArea) continue;
     const float chroma = std::min(out.colours[b].chroma, kSeenChromaMost);
     const float more = std::min(1 + chroma / kSeenChromaStep, kSeenArea / family[b]) - 1;

@@ -7,12 +7,9 @@
 namespace velk::img::reduction {
 
 std::uint8_t nearest_of(const Reference& p, const PaletteColumns& palette) {
-  const std::array<float, 16> d = distances_to(p, palette);
-  std::uint8_t best = 0;
-  for (std::size_t k = 1; k < palette.size; ++k) {
-    if (d[k] < d[best]) best = static_cast<std::uint8_t>(k);
-  }
-  return best;
+  std::array<float, 16> d = distances_to(p, palette);
+  for (std::size_t k = palette.size; k < 16; ++k) d[k] = std::numeric_limits<float>::max();
+  return static_cast<std::uint8_t>(first_at_most(d, least_of(d)));
 }
 
 void remap(const std::vector<LinearRgb>& light, const std::vector<LabF>& palette, Indices* out) {

@@ -16,6 +16,7 @@
 #include "colour_space.h"
 #include "firmware/picture_format.h"
 #include "reduction/distance.h"
+#include "reduction/slot_minimum.h"
 
 namespace velk::img::reduction {
 
@@ -58,24 +59,22 @@ std::uint8_t nearest_by_ciede2000(const Reference& p, const PaletteColumns& pale
                                   Ciede2000 ciede2000) {
   constexpr std::size_t kTried = 3;
   constexpr float kDoubt2 = 2.0F;  // squared distances
-  const std::array<float, 16> d = distances_to(p, palette);
-  std::array<std::uint8_t, kTried> near{};
-  std::array<float, kTried> near_d{};
-  near_d.fill(std::numeric_limits<float>::max());
-  for (std::size_t k = 0; k < palette.size; ++k) {
-    float dk = d[k];
-    auto slot = static_cast<std::uint8_t>(k);
-    for (std::size_t j = 0; j < kTried; ++j) {
-      if (dk < near_d[j]) std::swap(dk, near_d[j]), std::swap(slot, near[j]);
-    }
-  }
-  std::uint8_t best = near[0];
+  std::array<float, 16> d = distances_to(p, palette);
+  for (std::size_t k = palette.size; k < 16; ++k) d[k] = std::numeric_limits<float>::max();
+  // The nearest, then the next nearest while in doubt: each the first of
+  // the nearest left, which is then left out.
+  const float nearest = least_of(d);
+  std::uint8_t taken = static_cast<std::uint8_t>(first_at_most(d, nearest));
+  std::uint8_t best = taken;
   float best_d = -1;
   for (std::size_t j = 1; j < kTried && j < palette.size; ++j) {
-    if (near_d[j] > kDoubt2 * near_d[0]) break;
-    if (best_d < 0) best_d = ciede2000(near[0]);
-    const float dj = ciede2000(near[j]);
-    if (dj < best_d) best_d = dj, best = near[j];
+    d[taken] = std::numeric_limits<float>::infinity();
+    const float next = least_of(d);
+    if (next > kDoubt2 * nearest) break;
+    taken = static_cast<std::uint8_t>(first_at_most(d, next));
+    if (best_d < 0) best_d = ciede2000(best);
+    const float dj = ciede2000(taken);
+    if (dj < best_d) best_d = dj, best = taken;
   }
   return best;
 }

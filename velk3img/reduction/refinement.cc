@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "reduction/slot_minimum.h"
 
 namespace velk::img::reduction {
 namespace {
@@ -185,8 +186,11 @@ struct Search {
   // the weight times the kernel one element off, and twice the weight.
   std::array<float, kChannels> swap_middle{}, swap_beside{}, swap_twice{};
 
-  // Each element's weight of luminance and of colour.
-  std::vector<std::array<float, 2>> weight_of = std::vector<std::array<float, 2>>(kPixels);
+  // Each element's weight of luminance and of colour, and one over each.
+  struct Weights {
+    float light, colour, light_pull, colour_pull;
+  };
+  std::vector<Weights> weight_of = std::vector<Weights>(kPixels);
   std::vector<std::uint8_t> kept = std::vector<std::uint8_t>(kPixels);
 
   std::size_t at(int x, int y) const {
@@ -242,7 +246,7 @@ void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fix
       const std::array<float, kChannels> source = channels_of(light[i]);
       const float weight = inverse_cube_root(std::max(source[0], kLinearLightness));
       const float colour_weight = weight / (1.0F + kChromaDamp * chroma_of(light[i], weight));
-      s->weight_of[i] = {weight, colour_weight};
+      s->weight_of[i] = {weight, colour_weight, 1 / weight, 1 / colour_weight};
       s->kept[i] = static_cast<std::uint8_t>(fixed[i] || source[0] < too_dark);
       const std::size_t k = indices[i];
       for (int c = 0; c < kChannels; ++c)
@@ -280,7 +284,8 @@ void set_error(const std::vector<LinearRgb>& light, const std::vector<bool>& fix
 // The element at (x, y) changed from palette colour `from` to `to`: c * e
 // around it.
 void change(int x, int y, std::size_t from, std::size_t to, Search* s) {
-  const auto [weight, colour_weight] = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const Search::Weights& weights = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const float weight = weights.light, colour_weight = weights.colour;
   const std::size_t j = s->at(x, y);
   const auto row_step = static_cast<std::ptrdiff_t>(s->stride);
   // Luminance, and then the two colour channels (of one kernel) together.
@@ -303,12 +308,11 @@ struct Move {
 Move best_move(int x, int y, const Indices& indices, const Search& s) {
   const std::size_t i = static_cast<std::size_t>(element_index(x, y));
   const std::size_t cur = indices[i];
-  const auto [weight, colour_weight] = s.weight_of[i];
+  const auto [weight, colour_weight, pull, colour_pull] = s.weight_of[i];
   const std::size_t j = s.at(x, y);
   // The colour the element would best show, in the scaled channels, and the
   // palette's distances to it, each channel times its weight squared: each
   // less its own colour's is what changing to that colour does to the cost.
-  const float pull = 1 / weight, colour_pull = 1 / colour_weight;
   const float want0 = s.scaled[0][cur] - s.step[0] * pull * s.plane[0][j],
               want1 = s.scaled[1][cur] - s.step[1] * colour_pull * s.plane[1][j],
               want2 = s.scaled[2][cur] - s.step[2] * colour_pull * s.plane[2][j];
@@ -321,17 +325,10 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
   }
   const float own = apart[cur];
   Move move{0, cur, -1};
-  // Mostly no colour is nearer than the element's own, which all 16
-  // compared at once tell before the nearest is looked for.
-  int any_nearer = 0;
-  for (std::size_t k = 0; k < kSlots; ++k) any_nearer |= apart[k] < own ? 1 : 0;
-  if (any_nearer != 0) {
-    float nearest = apart[0];
-    for (std::size_t k = 1; k < kSlots; ++k) nearest = std::min(nearest, apart[k]);
-    unsigned at_nearest = 0;
-    for (std::size_t k = 0; k < kSlots; ++k)
-      at_nearest |= static_cast<unsigned>(apart[k] == nearest) << k;
-    move.to = static_cast<std::size_t>(std::countr_zero(at_nearest));
+  // Mostly no colour is nearer than the element's own.
+  const float nearest = least_of(apart);
+  if (nearest < own) {
+    move.to = first_at_most(apart, nearest);
     move.gain = nearest - own;
   }
   // A swap is the element's change to the neighbour's colour, the
@@ -349,10 +346,9 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
       return d * (d * (there * there * s.swap_middle[c] - here * there * s.swap_beside[c]) -
                   there * s.swap_twice[c] * s.plane[c][qj]);
     };
-    const auto [q_weight, q_colour_weight] = s.weight_of[qi];
-    const float gain = apart[b] - own + together(0, weight, q_weight) +
-                       together(1, colour_weight, q_colour_weight) +
-                       together(2, colour_weight, q_colour_weight);
+    const Search::Weights& q = s.weight_of[qi];
+    const float gain = apart[b] - own + together(0, weight, q.light) +
+                       together(1, colour_weight, q.colour) + together(2, colour_weight, q.colour);
     if (gain < move.gain) move = {gain, b, static_cast<int>(n)};
   }
   return move;
@@ -420,18 +416,17 @@ void add_pair(const Kernel& k, std::ptrdiff_t row_step, bool down,
 // `from` and `to` (the neighbour's): c * e around both.
 void change_pair(int x, int y, std::size_t n, std::size_t from, std::size_t to, Search* s) {
   const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
-  const auto [weight, colour_weight] = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
-  const auto [q_weight, q_colour_weight] =
-      s->weight_of[static_cast<std::size_t>(element_index(qx, qy))];
+  const Search::Weights& here = s->weight_of[static_cast<std::size_t>(element_index(x, y))];
+  const Search::Weights& there = s->weight_of[static_cast<std::size_t>(element_index(qx, qy))];
   const std::size_t j = s->at(x, y);
   const auto row_step = static_cast<std::ptrdiff_t>(s->stride);
   const bool down = kSwapWith[n][1] != 0;
   std::array<float, kChannels> d{};
   for (int c = 0; c < kChannels; ++c) d[c] = s->palette[c][to] - s->palette[c][from];
-  add_pair(s->kernels[0], row_step, down, {weight * d[0], 0}, {-q_weight * d[0], 0},
+  add_pair(s->kernels[0], row_step, down, {here.light * d[0], 0}, {-there.light * d[0], 0},
            s->plane[0].data() + j, nullptr);
-  add_pair(s->kernels[1], row_step, down, {colour_weight * d[1], colour_weight * d[2]},
-           {-q_colour_weight * d[1], -q_colour_weight * d[2]}, s->plane[1].data() + j,
+  add_pair(s->kernels[1], row_step, down, {here.colour * d[1], here.colour * d[2]},
+           {-there.colour * d[1], -there.colour * d[2]}, s->plane[1].data() + j,
            s->plane[2].data() + j);
 }
 
