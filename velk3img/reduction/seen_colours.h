@@ -27,8 +27,9 @@ struct Grid {
 };
 
 // A colour as the eye sees it, with its CIEDE2000 (squared) from the last
-// few console colours it was compared with.
-struct SeenColour {
+// few console colours it was compared with: one cache line (the look-ups
+// come in no order, and one that straddled two lines waited on both).
+struct alignas(64) SeenColour {
   static constexpr std::size_t kKept = 4;
   static constexpr std::uint16_t kNoColour = 0xFFFF;
 
