@@ -150,8 +150,7 @@ class Trials {
         flat_(flat),
         marks_(marks),
         grid_(grid),
-        seen_colours_(seen_colours),
-        shown_(kPixels) {
+        seen_colours_(seen_colours) {
     const std::vector<LabF> picture_seen = trial_rows_seen(light);
     picture_seen_.resize(picture_seen.size());
     std::transform(picture_seen.begin(), picture_seen.end(), picture_seen_.begin(), reference_of);
@@ -168,7 +167,7 @@ class Trials {
   void run(std::size_t d, Strength strength, Indices* scratch, float by = 0) {
     ditherings_[d].run(kTrialRows, strength, scratch);
     const float error =
-        seen_error(picture_seen_, *scratch, ditherings_[d].palette_light(), &shown_);
+        seen_error(picture_seen_, *scratch, ditherings_[d].palette_light());
     if (error < best_error_ * (1 - by)) {
       best_error_ = error, best_ = d, best_strength_ = strength;
       best_indices_ = *scratch;
@@ -189,7 +188,6 @@ class Trials {
   Grid grid_;
   SeenColourCache& seen_colours_;
   std::vector<Reference> picture_seen_;
-  std::vector<LinearRgb> shown_;
   std::vector<Dithering> ditherings_;
   std::vector<PaletteWords> words_;
   std::size_t best_ = 0;

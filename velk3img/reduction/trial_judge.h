@@ -30,9 +30,8 @@ std::vector<LabF> trial_rows_seen(const std::vector<LinearRgb>& light);
 
 // How different the trial rows of `indices` in a palette (its colours'
 // light) look from the picture's (`seen`, from trial_rows_seen), summed.
-// `shown` is a whole screen's room, of which the trial rows are written.
 float seen_error(const std::vector<Reference>& seen, const Indices& indices,
-                 const std::vector<LinearRgb>& palette_light, std::vector<LinearRgb>* shown);
+                 const std::vector<LinearRgb>& palette_light);
 
 }  // namespace velk::img::reduction
 
