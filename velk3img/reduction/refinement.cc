@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "reduction/float_vector.h"
 #include "reduction/slot_minimum.h"
 
 namespace velk::img::reduction {
@@ -184,7 +185,11 @@ struct Search {
   // What a swap with a neighbour (each of kSwapWith is as near) adds to
   // the cost, in each channel: its weight times the kernel's middle, twice
   // the weight times the kernel one element off, and twice the weight.
-  std::array<float, kChannels> swap_middle{}, swap_beside{}, swap_twice{};
+  // (The three channels and a fourth lane of nothing, as are `colour` and
+  // the weights a swap takes, so that a swap's three are reckoned at once.)
+  Float4 swap_middle{}, swap_beside{}, swap_twice{};
+  // Each palette colour in the channels, and nothing.
+  std::array<Float4, kSlots> colour{};
 
   // Each element's weight of luminance and of colour, and one over each.
   struct Weights {
@@ -219,6 +224,7 @@ void set_palette(const std::vector<LinearRgb>& palette_light, Search* s) {
       s->palette[c][k] = v[c];
       s->scaled[c][k] = k < s->colours ? root[c] * v[c] : 1e18F;  // an empty slot is never nearest
     }
+    s->colour[k] = Float4{v[0], v[1], v[2], 0};
   }
 }
 
@@ -334,21 +340,25 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
   // A swap is the element's change to the neighbour's colour, the
   // neighbour's to the element's, and the two changes seen together: d
   // here and -d there, one element apart, take 2 d^2 c(1) off the sum.
+  const Float4 here{weight, colour_weight, colour_weight, 0};
   for (std::size_t n = 0; n < kSwapWith.size(); ++n) {
     const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
     if (qx >= screen_width || qy >= screen_height) continue;
-    const std::size_t qi = static_cast<std::size_t>(element_index(qx, qy));
+    const std::size_t qi = i + static_cast<std::size_t>(kSwapWith[n][0]) +
+                           static_cast<std::size_t>(kSwapWith[n][1]) * screen_width;
     const std::size_t b = indices[qi];
     if (s.kept[qi] != 0 || b == cur) continue;
-    const std::size_t qj = s.at(qx, qy);
-    auto together = [&](int c, float here, float there) {
-      const float d = s.palette[c][b] - s.palette[c][cur];
-      return d * (d * (there * there * s.swap_middle[c] - here * there * s.swap_beside[c]) -
-                  there * s.swap_twice[c] * s.plane[c][qj]);
-    };
+    const std::size_t qj =
+        j + static_cast<std::size_t>(kSwapWith[n][0]) +
+        static_cast<std::size_t>(kSwapWith[n][1]) * static_cast<std::size_t>(s.stride);
     const Search::Weights& q = s.weight_of[qi];
-    const float gain = apart[b] - own + together(0, weight, q.light) +
-                       together(1, colour_weight, q.colour) + together(2, colour_weight, q.colour);
+    const Float4 there{q.light, q.colour, q.colour, 0};
+    const Float4 plane{s.plane[0][qj], s.plane[1][qj], s.plane[2][qj], 0};
+    const Float4 d = s.colour[b] - s.colour[cur];
+    const Float4 together =
+        d * (d * (there * there * s.swap_middle - here * there * s.swap_beside) -
+             there * s.swap_twice * plane);
+    const float gain = apart[b] - own + together[0] + together[1] + together[2];
     if (gain < move.gain) move = {gain, b, static_cast<int>(n)};
   }
   return move;
