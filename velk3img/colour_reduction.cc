@@ -144,21 +144,17 @@ std::array<std::vector<int>, 4> palettes_to_try(const PictureColours& p, std::ve
 // to the picture there, with its strength and its trial.
 class Trials {
  public:
-  Trials(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
-         const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen_colours)
-      : light_(light),
-        flat_(flat),
-        marks_(marks),
-        grid_(grid),
-        seen_colours_(seen_colours) {
+  Trials(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& marks, Grid grid,
+         SeenColourCache& seen_colours)
+      : light_(light), marks_(marks), grid_(grid), seen_colours_(seen_colours) {
     const std::vector<LabF> picture_seen = trial_rows_seen(light);
     picture_seen_.resize(picture_seen.size());
     std::transform(picture_seen.begin(), picture_seen.end(), picture_seen_.begin(), reference_of);
   }
 
   void add(const ChosenPalette& chosen) {
-    ditherings_.emplace_back(light_, flat_, marks_, grid_, seen_colours_, chosen.colours,
-                             chosen.light, chosen.lab);
+    ditherings_.emplace_back(light_, marks_, grid_, seen_colours_, chosen.colours, chosen.light,
+                             chosen.lab);
     words_.push_back(chosen.words);
   }
 
@@ -166,8 +162,7 @@ class Trials {
   // when it looks closer than the best so far by the fraction `by`.
   void run(std::size_t d, Strength strength, Indices* scratch, float by = 0) {
     ditherings_[d].run(kTrialRows, strength, scratch);
-    const float error =
-        seen_error(picture_seen_, *scratch, ditherings_[d].palette_light());
+    const float error = seen_error(picture_seen_, *scratch, ditherings_[d].palette_light());
     if (error < best_error_ * (1 - by)) {
       best_error_ = error, best_ = d, best_strength_ = strength;
       best_indices_ = *scratch;
@@ -183,7 +178,6 @@ class Trials {
 
  private:
   const std::vector<LinearRgb>& light_;
-  const std::vector<bool>& flat_;
   const std::vector<std::uint8_t>& marks_;
   Grid grid_;
   SeenColourCache& seen_colours_;
@@ -218,10 +212,9 @@ std::vector<bool> kept_as_dithered(const PictureColours& p, const Dithering& dit
 // which is then refined as the eye sees it.
 void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& p,
                  const std::array<std::vector<int>, 4>& palettes, Converted* out) {
-  const std::vector<bool>& flat = p.flat;
   const Grid grid{p.count <= kFewColours ? 64 : 32};
   SeenColourCache seen_colours(p.light, grid);
-  Trials trials(p.light, flat, p.marks, grid, seen_colours);
+  Trials trials(p.light, p.marks, grid, seen_colours);
   for (const std::vector<int>& colours : palettes) {
     if (!colours.empty()) trials.add(chosen_palette(colours, p.all));
   }

@@ -60,18 +60,16 @@ std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colour
       const bool smooth = (x == 0 || near(i, i - 1)) && (x + 1 == w || near(i, i + 1)) &&
                           (y == 0 || near(i, i - w)) && (y + 1 == h || near(i, i + w));
       marks[i] = static_cast<std::uint8_t>((beside[i] != 0 && !flat[i] ? kOnBorder : 0) |
-                                           (smooth ? kSmooth : 0));
+                                           (smooth ? kSmooth : 0) | (flat[i] ? kFlat : 0));
     }
   }
   return marks;
 }
 
-Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
-                     const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen,
-                     std::vector<std::uint16_t> palette_colours,
+Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& marks,
+                     Grid grid, SeenColourCache& seen, std::vector<std::uint16_t> palette_colours,
                      std::vector<LinearRgb> palette_light, std::vector<LabF> palette)
     : light_(light),
-      flat_(flat),
       marks_(marks),
       grid_(grid),
       seen_(&seen),
@@ -161,8 +159,10 @@ inline void Dithering::dither_element(Band& band, std::size_t step, Strength str
   const std::size_t w = screen_width;
   const std::size_t x = band.right ? step : w - 1 - step;
   const std::size_t i = band.row + x;
-  if (flat_[i] || (marks_[i] & kOnBorder) != 0) {
-    const std::uint8_t k = flat_[i] ? flat_take(i, band.flat_run) : border_take(i, band.border_run);
+  const std::uint8_t mark = marks_[i];
+  if ((mark & (kFlat | kOnBorder)) != 0) {
+    const std::uint8_t k =
+        (mark & kFlat) != 0 ? flat_take(i, band.flat_run) : border_take(i, band.border_run);
     if (k != kNone) {
       if (band.shown) (*out)[i] = k;
       return;
@@ -170,7 +170,7 @@ inline void Dithering::dither_element(Band& band, std::size_t step, Strength str
   }
   const LinearRgb& e = band.here[x + 1];
   const LinearRgb& source = light_[i];
-  const bool smooth = (marks_[i] & kSmooth) != 0;
+  const bool smooth = (mark & kSmooth) != 0;
   auto carried = [&](float v, float err, std::size_t channel) {
     const std::vector<Level>& levels = levels_[channel];
     float cap = strength.cap;

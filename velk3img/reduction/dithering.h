@@ -47,7 +47,7 @@ struct Strength {
   float cap;
 };
 
-// What dithering marks on an element besides flat_elements, one bit each.
+// What dithering marks on an element, one bit each.
 enum ElementMark : std::uint8_t {
   // On the border of a flat area (`flat`, of flat_elements): not inside
   // one, with a neighbour inside one of its colour.
@@ -57,6 +57,9 @@ enum ElementMark : std::uint8_t {
   // gradient, not the grain and texture of a photograph, where more error
   // makes blotches).
   kSmooth = 2,
+  // Inside a flat area (flat_elements' own mark, kept here beside the
+  // others so that dithering reads one byte an element).
+  kFlat = 4,
 };
 
 // The marks of each element of a screen (its colours, of screen_colours;
@@ -66,16 +69,15 @@ std::vector<std::uint8_t> element_marks(const std::vector<std::uint32_t>& colour
                                         const std::vector<bool>& flat);
 
 // Floyd-Steinberg error diffusion of a screen (its elements' light, and
-// which are flat) with one palette, over any rows, as often as asked: what
-// it looks up is kept for the next time.
+// their marks) with one palette, over any rows, as often as asked: what it
+// looks up is kept for the next time.
 class Dithering {
  public:
   // The palette's console colours (numbered r << 6 | g << 3 | b), and
   // their light and L*a*b*.
-  Dithering(const std::vector<LinearRgb>& light, const std::vector<bool>& flat,
-            const std::vector<std::uint8_t>& marks, Grid grid, SeenColourCache& seen,
-            std::vector<std::uint16_t> palette_colours, std::vector<LinearRgb> palette_light,
-            std::vector<LabF> palette);
+  Dithering(const std::vector<LinearRgb>& light, const std::vector<std::uint8_t>& marks, Grid grid,
+            SeenColourCache& seen, std::vector<std::uint16_t> palette_colours,
+            std::vector<LinearRgb> palette_light, std::vector<LabF> palette);
 
   const std::vector<std::uint16_t>& palette_colours() const { return palette_colours_; }
   const std::vector<LinearRgb>& palette_light() const { return palette_light_; }
@@ -125,7 +127,6 @@ class Dithering {
   std::uint8_t border_take(std::size_t i, RunMemo& run);
 
   const std::vector<LinearRgb>& light_;
-  const std::vector<bool>& flat_;
   const std::vector<std::uint8_t>& marks_;
   Grid grid_;
   SeenColourCache* seen_;
