@@ -243,7 +243,8 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
     if (trials.best() == best) break;
   }
   out->palette = trials.words(trials.best());
-  trials.dithering(trials.best()).run({0, screen_height}, trials.best_strength(), &out->indices);
+  trials.dithering(trials.best())
+      .run(Rows{0, screen_height}, trials.best_strength(), &out->indices);
   const Dithering& chosen = trials.dithering(trials.best());
   refine_as_seen(p.light, kept_as_dithered(p, chosen), chosen.palette_light(), &out->indices);
 }
