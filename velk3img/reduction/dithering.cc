@@ -77,8 +77,7 @@ Dithering::Dithering(const std::vector<LinearRgb>& light, const std::vector<std:
       palette_light_(std::move(palette_light)),
       palette_(std::move(palette)),
       columns_(palette_),
-      nearest_in_(grid.cells(), kUnknown),
-      flat_takes_(kPixels, kUnknown) {
+      nearest_in_(grid.cells(), kUnknown) {
   for (std::size_t k = 0; k < palette_light_.size(); ++k) {
     const std::uint16_t colour = palette_colours_[k];
     const LinearRgb& c = palette_light_[k];
@@ -206,6 +205,7 @@ inline void Dithering::dither_element(Band& band, std::size_t step, Strength str
 
 std::vector<bool> Dithering::undithered() const {
   std::vector<bool> out(kPixels);
+  if (flat_takes_.empty()) return out;
   for (std::size_t i = 0; i < kPixels; ++i)
     out[i] = flat_takes_[i] != kUnknown && flat_takes_[i] != kNone;
   return out;
@@ -281,6 +281,7 @@ inline std::uint8_t Dithering::darkest_cell_pick(const LinearRgb& at, std::uint8
 inline std::uint8_t Dithering::flat_take(std::size_t i, RunMemo& run) {
   // A flat element within this distance (squared) of a palette colour takes it.
   constexpr float kFlatSnap2 = 3.0F * 3.0F;
+  if (flat_takes_.empty()) flat_takes_.assign(kPixels, kUnknown);
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
     k = run.take(light_[i], [&] {
@@ -297,6 +298,7 @@ inline std::uint8_t Dithering::flat_take(std::size_t i, RunMemo& run) {
 // beside an edge, whose far side would push its error into it: a
 // picture's black bars would take grey dots along the picture.
 inline std::uint8_t Dithering::border_take(std::size_t i, RunMemo& run) {
+  if (flat_takes_.empty()) flat_takes_.assign(kPixels, kUnknown);
   std::uint8_t& k = flat_takes_[i];
   if (k == kUnknown) {
     const LinearRgb& c = light_[i];

@@ -140,7 +140,7 @@ class Dithering {
   // half of that dot, is paid back by the black elements after it.
   std::array<float, 3> below_black_{};
   std::vector<std::uint8_t> nearest_in_;
-  std::vector<std::uint8_t> flat_takes_;
+  std::vector<std::uint8_t> flat_takes_;  // made when first wanted (a photograph has none)
 };
 
 }  // namespace velk::img::reduction
