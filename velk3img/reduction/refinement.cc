@@ -314,7 +314,9 @@ struct Move {
 Move best_move(int x, int y, const Indices& indices, const Search& s) {
   const std::size_t i = static_cast<std::size_t>(element_index(x, y));
   const std::size_t cur = indices[i];
-  const auto [weight, colour_weight, pull, colour_pull] = s.weight_of[i];
+  const Search::Weights& weights = s.weight_of[i];
+  const float weight = weights.light, colour_weight = weights.colour;
+  const float pull = weights.light_pull, colour_pull = weights.colour_pull;
   const std::size_t j = s.at(x, y);
   // The colour the element would best show, in the scaled channels, and the
   // palette's distances to it, each channel times its weight squared: each
