@@ -126,6 +126,9 @@ const made = {
   },
   // Very many colours: red across, green down, blue in a saw.
   'many-colours.png': (x, y) => [x * 255 / 319, y * 255 / 239, ((x + 2 * y) * 9) % 256],
+  // Three flat bands of colours off the console's levels: palettes of
+  // fewer than sixteen colours (without dithering, four).
+  'three-bands.png': (x) => [[100, 150, 200], [30, 40, 35], [220, 90, 60]][Math.floor(x * 3 / W)],
   // Sixteen console colours in blocks: taken exactly as they are.
   'console-colours.png': (x, y) => {
     const k = Math.floor(x / 80) + 4 * Math.floor(y / 60);
