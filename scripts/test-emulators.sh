@@ -229,6 +229,18 @@ start_emulator() {
   return 1
 }
 
+# start_emulator, started once more when the emulator ran on and showed
+# no window at all: under a loaded machine a blastem once showed nothing
+# for the whole 15 s, which says nothing of the chip images (a picture
+# the emulator cannot run ends it, or shows a box of its own).
+start_emulator_once_more() {
+  start_emulator "$@" && return 0
+  [ "$why" = "no window in 15 s" ] || return 1
+  echo "$1 $2: no window in 15 s, started once more"
+  stop_emulator
+  start_emulator "$@"
+}
+
 # The emulator's process group ended: asked first, then killed (a blastem
 # showing a box of its own does not listen).
 stop_emulator() {
@@ -324,7 +336,7 @@ percent() { awk -v s="$1" -v a="$2" 'BEGIN { printf "%6.2f", a ? int(s * 10000 /
 read_emulator_levels() {
   local emulator=$1 card=$work/card deadline shot=$work/shot.xwd
   levels=$work/$emulator-levels
-  if ! start_emulator "$emulator" PAL "$card/velk3.bin"; then
+  if ! start_emulator_once_more "$emulator" PAL "$card/velk3.bin"; then
     echo "$emulator levels: could not start: $why"
     return 1
   fi
@@ -350,7 +362,7 @@ read_emulator_levels() {
 clean_runs() {
   local board=$1 pictures=$2 emulator=$3 standard=$4 k t key_down=Down top_same bottom_same result
   [ "$emulator" = mednafen ] && key_down=s
-  if ! start_emulator "$emulator" "$standard" "$work/$board/velk3.bin"; then
+  if ! start_emulator_once_more "$emulator" "$standard" "$work/$board/velk3.bin"; then
     printf '%-8s %-8s %-4s pictures 1-%d  could not start: %s\n' \
       "$board" "$emulator" "$standard" "$pictures" "$why"
     failed=$((failed + pictures))
@@ -393,7 +405,7 @@ clean_runs() {
 fault_run() {
   local fault=$1 description=$2 emulator=$3 board=AT29C010 pictures=5 k t verdict=
   t=$(now)
-  if ! start_emulator "$emulator" PAL "$work/fault-$fault.bin"; then
+  if ! start_emulator_once_more "$emulator" PAL "$work/fault-$fault.bin"; then
     verdict="caught: could not start: $why"
   else
     for ((k = 1; k <= pictures; k++)); do
