@@ -30,6 +30,7 @@
 #include "firmware/chip_pair_layout.h"
 #include "firmware/picture_format.h"
 #include "firmware_source.h"
+#include "heap_pages.h"
 #include "help_format.h"
 #include "image_decode.h"
 #include "key_file.h"
@@ -580,6 +581,7 @@ static_assert(text_of(press_a_key_to_close).russian == velk::console::kCloseWind
 int main(int argc, char** argv) {
   // A stop from outside while the outputs are written leaves no temporary.
   velk::remove_temporaries_on_stops();
+  velk::img::keep_one_heap_in_large_pages();
   const StandardStreams streams;
   const Speaker say{user_language()};
   int status = 0;
