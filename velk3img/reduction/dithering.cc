@@ -111,6 +111,11 @@ struct Dithering::Band {
   std::size_t row = 0;  // the index of the row's first element
   std::vector<LinearRgb> here, next;
   RunMemo flat_run, border_run;
+  // What look_ahead found of the element at hand: whether dithering
+  // decides it, and then its want and cell.
+  bool ahead = false;
+  LinearRgb want{};
+  std::size_t cell = 0;
 };
 
 void Dithering::run(std::span<const Rows> bands, Strength strength, Indices* out) {
@@ -142,7 +147,13 @@ void Dithering::run(std::span<const Rows> bands, Strength strength, Indices* out
       // The bands still going come first.
       std::swap(band, state[active++]);
     }
+    // Each step looks ahead in every band before it dithers any: what a
+    // band's element wants, and so the cell it is looked up in, is known
+    // from the error of the band's element before it alone, and the seen
+    // colours of cells new to this palette are then fetched from memory
+    // for all the bands at once, not one after another.
     for (std::size_t step = 0; step < w; ++step) {
+      for (std::size_t b = 0; b < active; ++b) look_ahead(state[b], step, strength);
       for (std::size_t b = 0; b < active; ++b) dither_element(state[b], step, strength, out);
     }
     for (std::size_t b = 0; b < active; ++b) {
@@ -152,21 +163,10 @@ void Dithering::run(std::span<const Rows> bands, Strength strength, Indices* out
   }
 }
 
-// The element `step` along the band's row.
-inline void Dithering::dither_element(Band& band, std::size_t step, Strength strength,
-                                      Indices* out) {
-  const std::size_t w = screen_width;
-  const std::size_t x = band.right ? step : w - 1 - step;
-  const std::size_t i = band.row + x;
-  const std::uint8_t mark = marks_[i];
-  if ((mark & (kFlat | kOnBorder)) != 0) {
-    const std::uint8_t k =
-        (mark & kFlat) != 0 ? flat_take(i, band.flat_run) : border_take(i, band.border_run);
-    if (k != kNone) {
-      if (band.shown) (*out)[i] = k;
-      return;
-    }
-  }
+// What the element at x in the band's row (index i, with its marks)
+// wants: its light, with the error carried into it.
+inline LinearRgb Dithering::want_at(const Band& band, std::size_t x, std::size_t i,
+                                    std::uint8_t mark, Strength strength) const {
   const LinearRgb& e = band.here[x + 1];
   const LinearRgb& source = light_[i];
   const bool smooth = (mark & kSmooth) != 0;
@@ -183,12 +183,46 @@ inline void Dithering::dither_element(Band& band, std::size_t step, Strength str
   // faint olive glow on black took half as much blue again as its own,
   // and showed as a grey haze). With no bound, the dark green of a
   // photograph lost some of its hue. Beyond full light the surplus is
-  // dropped (kept, the bench's light pictures came out worse). The
-  // lookup takes the want within the cube.
-  const LinearRgb want{carried(source.r, e.r, 0), carried(source.g, e.g, 1),
-                       carried(source.b, e.b, 2)};
-  const std::uint8_t k =
-      nearest_for({std::max(want.r, 0.0F), std::max(want.g, 0.0F), std::max(want.b, 0.0F)});
+  // dropped (kept, the bench's light pictures came out worse).
+  return {carried(source.r, e.r, 0), carried(source.g, e.g, 1), carried(source.b, e.b, 2)};
+}
+
+// The element `step` along the band's row, looked at before it is
+// dithered: when dithering decides it (it is not flat, nor on a border),
+// its want and cell, and the cell's seen colour fetched if this palette
+// has not looked the cell up yet.
+inline void Dithering::look_ahead(Band& band, std::size_t step, Strength strength) {
+  const std::size_t w = screen_width;
+  const std::size_t x = band.right ? step : w - 1 - step;
+  const std::size_t i = band.row + x;
+  const std::uint8_t mark = marks_[i];
+  band.ahead = (mark & (kFlat | kOnBorder)) == 0;
+  if (!band.ahead) return;
+  band.want = want_at(band, x, i, mark, strength);
+  band.cell = cell_of(band.want);
+  if (nearest_in_[band.cell] == kUnknown) seen_->fetch_cell(band.cell);
+}
+
+// The element `step` along the band's row.
+inline void Dithering::dither_element(Band& band, std::size_t step, Strength strength,
+                                      Indices* out) {
+  const std::size_t w = screen_width;
+  const std::size_t x = band.right ? step : w - 1 - step;
+  const std::size_t i = band.row + x;
+  LinearRgb want = band.want;
+  std::size_t cell = band.cell;
+  if (!band.ahead) {
+    const std::uint8_t mark = marks_[i];
+    const std::uint8_t k =
+        (mark & kFlat) != 0 ? flat_take(i, band.flat_run) : border_take(i, band.border_run);
+    if (k != kNone) {
+      if (band.shown) (*out)[i] = k;
+      return;
+    }
+    want = want_at(band, x, i, mark, strength);
+    cell = cell_of(want);
+  }
+  const std::uint8_t k = nearest_in(cell);
   if (band.shown) (*out)[i] = k;
   const LinearRgb& got = palette_light_[k];
   const LinearRgb err{want.r - got.r, want.g - got.g, want.b - got.b};
@@ -222,22 +256,27 @@ inline float Dithering::gap_around(const std::vector<Level>& levels, float v) {
   return above->step == below.step + 1 ? above->light - below.light : 0;
 }
 
-// The nearest palette colour of a wanted colour, looked up in the grid,
-// each cell found for its middle when first wanted.
-inline std::uint8_t Dithering::nearest_for(const LinearRgb& want) {
+// The cell of the grid a wanted colour is looked up in; the lookup takes
+// the want within the cube.
+inline std::size_t Dithering::cell_of(const LinearRgb& want) const {
   const int steps = grid_.steps;
   auto step_of = [steps](float v) {
-    return std::min(steps - 1, static_cast<int>(std::sqrt(v) * static_cast<float>(steps)));
+    return static_cast<std::size_t>(std::min(
+        steps - 1, static_cast<int>(std::sqrt(std::max(v, 0.0F)) * static_cast<float>(steps))));
   };
-  const int r = step_of(want.r), g = step_of(want.g), b = step_of(want.b);
   const auto side = static_cast<std::size_t>(steps);
-  const std::size_t cell =
-      (static_cast<std::size_t>(r) * side + static_cast<std::size_t>(g)) * side +
-      static_cast<std::size_t>(b);
+  return (step_of(want.r) * side + step_of(want.g)) * side + step_of(want.b);
+}
+
+// The nearest palette colour of a cell's colours, each cell found for its
+// middle when first wanted.
+inline std::uint8_t Dithering::nearest_in(std::size_t cell) {
   std::uint8_t& k = nearest_in_[cell];
   if (k == kUnknown) {
-    auto middle = [steps](int q) {
-      const float v = (static_cast<float>(q) + 0.5F) / static_cast<float>(steps);
+    const auto side = static_cast<std::size_t>(grid_.steps);
+    const std::size_t r = cell / (side * side), g = cell / side % side, b = cell % side;
+    auto middle = [side](std::size_t q) {
+      const float v = (static_cast<float>(q) + 0.5F) / static_cast<float>(side);
       return v * v;
     };
     const LinearRgb at{middle(r), middle(g), middle(b)};
@@ -245,7 +284,7 @@ inline std::uint8_t Dithering::nearest_for(const LinearRgb& want) {
     k = nearest_by_ciede2000(seen.reference, columns_, [&](std::size_t slot) {
       return seen.ciede2000_to(palette_colours_[slot], palette_[slot]);
     });
-    if (r == 0 && g == 0 && b == 0) k = darkest_cell_pick(at, k);
+    if (cell == 0) k = darkest_cell_pick(at, k);
   }
   return k;
 }

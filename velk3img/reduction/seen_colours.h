@@ -61,6 +61,14 @@ class SeenColourCache {
 
   SeenColour& of_element(std::size_t i) { return seen(element_place_[i], light_[i]); }
 
+  // Starts fetching a cell's seen colour, if it has one, into the
+  // processor's caches: a palette new to a cell mostly finds it there
+  // from an earlier palette, long enough before to have left the caches.
+  void fetch_cell(std::size_t cell) const {
+    const std::uint32_t place = cell_place_[cell];
+    if (place != kNowhere) __builtin_prefetch(&colours_[place]);
+  }
+
  private:
   static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
 
