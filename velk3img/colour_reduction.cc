@@ -206,12 +206,19 @@ std::vector<bool> kept_as_dithered(const PictureColours& p, const Dithering& dit
   return kept;
 }
 
+// What the trials leave for the refinement: the chosen palette's light,
+// and the elements the refinement leaves as they are.
+struct Dithered {
+  std::vector<LinearRgb> palette_light;
+  std::vector<bool> kept;
+};
+
 // Each palette dithered on the trial rows, the closest again with the
 // error capped higher, then mended and tried as strongly dithered; the
 // pair that looks closest to the picture there dithers the whole screen,
-// which is then refined as the eye sees it.
-void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& p,
-                 const std::array<std::vector<int>, 4>& palettes, Converted* out) {
+// its palette and indices into `out`.
+Dithered dither_trials(const std::vector<std::uint8_t>& screen, const PictureColours& p,
+                       const std::array<std::vector<int>, 4>& palettes, Converted* out) {
   const Grid grid{p.count <= kFewColours ? 64 : 32};
   SeenColourCache seen_colours(p.light, grid);
   Trials trials(p.light, p.marks, grid, seen_colours);
@@ -246,7 +253,16 @@ void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& 
   trials.dithering(trials.best())
       .run(Rows{0, screen_height}, trials.best_strength(), &out->indices);
   const Dithering& chosen = trials.dithering(trials.best());
-  refine_as_seen(p.light, kept_as_dithered(p, chosen), chosen.palette_light(), &out->indices);
+  return {chosen.palette_light(), kept_as_dithered(p, chosen)};
+}
+
+// The best dithering, then refined as the eye sees it. The trials'
+// caches and tables are freed before the refinement makes its planes,
+// which then take their memory.
+void dither_best(const std::vector<std::uint8_t>& screen, const PictureColours& p,
+                 const std::array<std::vector<int>, 4>& palettes, Converted* out) {
+  const Dithered dithered = dither_trials(screen, p, palettes, out);
+  refine_as_seen(p.light, dithered.kept, dithered.palette_light, &out->indices);
 }
 
 }  // namespace
@@ -262,18 +278,24 @@ Converted reduce_colours(const std::vector<std::uint8_t>& screen, const Reductio
   const r::PictureColours picture = r::picture_colours(screen, how);
   // The searches' largest table, made once: the nearest colours', and when
   // dithered those for the coarse colours moved six ways.
-  r::CostTable table;
-  table.room(picture.candidates.size() *
-             std::max(picture.histogram.colours.size(), 7 * picture.coarse.colours.size()));
-  std::vector<int> nearest =
-      r::choose_palette(picture.histogram, picture.candidates, picture.all, {}, table);
-  if (!how.dither) {
-    const r::ChosenPalette chosen = r::chosen_palette(nearest, picture.all);
-    out.palette = chosen.words;
-    r::remap(picture.light, chosen.lab, &out.indices);
-    return out;
+  // (It is freed before the ditherings, whose tables and planes then take
+  // its memory rather than pages fresh from the system.)
+  std::array<std::vector<int>, 4> palettes;
+  {
+    r::CostTable table;
+    table.room(picture.candidates.size() *
+               std::max(picture.histogram.colours.size(), 7 * picture.coarse.colours.size()));
+    std::vector<int> nearest =
+        r::choose_palette(picture.histogram, picture.candidates, picture.all, {}, table);
+    if (!how.dither) {
+      const r::ChosenPalette chosen = r::chosen_palette(nearest, picture.all);
+      out.palette = chosen.words;
+      r::remap(picture.light, chosen.lab, &out.indices);
+      return out;
+    }
+    palettes = r::palettes_to_try(picture, std::move(nearest), table);
   }
-  r::dither_best(screen, picture, r::palettes_to_try(picture, std::move(nearest), table), &out);
+  r::dither_best(screen, picture, palettes, &out);
   return out;
 }
 
