@@ -342,6 +342,10 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
   // A swap is the element's change to the neighbour's colour, the
   // neighbour's to the element's, and the two changes seen together: d
   // here and -d there, one element apart, take 2 d^2 c(1) off the sum.
+  // With a neighbour of the element's own colour, d is 0 and so is the
+  // gain, which is never taken; it is weighed all the same, since whether
+  // a neighbour has the same colour is as good as a toss of a coin to the
+  // processor, which would guess wrong at every other element.
   const Float4 here{weight, colour_weight, colour_weight, 0};
   for (std::size_t n = 0; n < kSwapWith.size(); ++n) {
     const int qx = x + kSwapWith[n][0], qy = y + kSwapWith[n][1];
@@ -349,7 +353,6 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
     const std::size_t qi = i + static_cast<std::size_t>(kSwapWith[n][0]) +
                            static_cast<std::size_t>(kSwapWith[n][1]) * screen_width;
     const std::size_t b = indices[qi];
-    if (s.kept[qi] != 0 || b == cur) continue;
     const std::size_t qj =
         j + static_cast<std::size_t>(kSwapWith[n][0]) +
         static_cast<std::size_t>(kSwapWith[n][1]) * static_cast<std::size_t>(s.stride);
@@ -361,7 +364,7 @@ Move best_move(int x, int y, const Indices& indices, const Search& s) {
         d * (d * (there * there * s.swap_middle - here * there * s.swap_beside) -
              there * s.swap_twice * plane);
     const float gain = apart[b] - own + together[0] + together[1] + together[2];
-    if (gain < move.gain) move = {gain, b, static_cast<int>(n)};
+    if (gain < move.gain && s.kept[qi] == 0) move = {gain, b, static_cast<int>(n)};
   }
   return move;
 }
