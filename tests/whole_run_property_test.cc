@@ -57,6 +57,35 @@ Key random_key(std::mt19937& rng) {
   }
 }
 
+// Whether the Windows program, reading its piped keys as code page 866,
+// takes them for UTF-8 instead: it decides at the first byte that is not
+// ASCII, and takes UTF-8 when a well-formed UTF-8 sequence starts there
+// (code page 866's box drawing ┬ and Cyrillic С are C2 91, the UTF-8 of
+// U+0091), as it says it does. The model knows the code page only.
+bool taken_for_utf8(const Bytes& keys) {
+  std::size_t at = 0;
+  while (at < keys.size() && static_cast<unsigned char>(keys[at]) < 0x80) ++at;
+  if (at == keys.size()) return false;
+  auto byte = [&](std::size_t k) {
+    return at + k < keys.size() ? static_cast<unsigned char>(keys[at + k]) : 0U;
+  };
+  auto continuation = [](unsigned b, unsigned low = 0x80, unsigned high = 0xBF) {
+    return b >= low && b <= high;
+  };
+  const unsigned lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(byte(1));
+  if (lead == 0xE0) return continuation(byte(1), 0xA0) && continuation(byte(2));
+  if (lead == 0xED) return continuation(byte(1), 0x80, 0x9F) && continuation(byte(2));
+  if (lead >= 0xE1 && lead <= 0xEF) return continuation(byte(1)) && continuation(byte(2));
+  if (lead == 0xF0)
+    return continuation(byte(1), 0x90) && continuation(byte(2)) && continuation(byte(3));
+  if (lead >= 0xF1 && lead <= 0xF3)
+    return continuation(byte(1)) && continuation(byte(2)) && continuation(byte(3));
+  if (lead == 0xF4)
+    return continuation(byte(1), 0x80, 0x8F) && continuation(byte(2)) && continuation(byte(3));
+  return false;
+}
+
 bool outside_slots_equal(const Bytes& made, const Bytes& source, const SlotPositions& layout,
                          const std::set<int>& pictures) {
   for (std::uint32_t k = 0; k < made.size(); ++k) {
@@ -109,6 +138,10 @@ TEST(WholeRunProperty, RandomRunsEndAsTheModelSaysAndTouchOnlyTheirSlots) {
       }
       input += key.bytes;
     }
+
+    // Keys the Windows program reads as UTF-8, by the rule it states, are
+    // beyond the model (a run in about a thousand).
+    if (program_speaks_cp866() && taken_for_utf8(to_cp866(input))) continue;
 
     const auto before = board.folder().snapshot();
     const RunResult r =
