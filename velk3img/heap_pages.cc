@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "heap_pages.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>  // which C library, for __GLIBC__
 
@@ -17,19 +18,23 @@ void keep_one_heap_in_large_pages() {
   constexpr int kMiB = 1 << 20;
   // glibc's largest threshold for a block of its own on 64 bits.
   constexpr int kOwnMappingFrom = 32 * kMiB;
-  constexpr std::uintptr_t kLargePage = 2 * kMiB;
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
   if (mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 0) return;
   mallopt(M_TRIM_THRESHOLD, 2 * kOwnMappingFrom);
   mallopt(M_TOP_PAD, 32 * kMiB);
-  const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  char* const start = static_cast<char*>(sbrk(0));
   // A block beyond what the heap has now grows it by the pad (through a
   // volatile pointer: the compiler drops a block freed unused).
-  void* volatile block = std::malloc(256 * 1024);
+  void* volatile block = std::malloc(std::size_t{256} << 10);
   std::free(block);
-  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  if (start == static_cast<std::uintptr_t>(-1) || end <= first) return;
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  char* const end = static_cast<char*>(sbrk(0));
+  // sbrk's answer when it has none is (void*) -1.
+  const auto at = reinterpret_cast<std::uintptr_t>(start);
+  if (at == UINTPTR_MAX || reinterpret_cast<std::uintptr_t>(end) == UINTPTR_MAX) return;
+  const std::size_t to_first = (kLargePage - at % kLargePage) % kLargePage;
+  if (end - start <= static_cast<std::ptrdiff_t>(to_first)) return;
+  char* const first = start + to_first;
+  madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
 #endif
 }
 
