@@ -122,8 +122,8 @@ for f in "$work"/*-fitted.png; do
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best $(basename "$f" -fitted.png)"
-done | sort -n | awk '{sum += $1; n++; last = $2; most = $1} END {
-  printf "import of each of the %d pictures fitted to 320x240, the whole program on one core (best of 5): mean %.0f ms, slowest %d ms (%s)\n", n, sum / n, most, last}'
+done | sort -n | awk '{sum += $1; n++; last = $2; most = $1; if ($1 > 50) over++} END {
+  printf "import of each of the %d pictures fitted to 320x240, the whole program on one core (best of 5): mean %.0f ms, slowest %d ms (%s), %d over 50 ms\n", n, sum / n, most, last, over}'
 
 echo
 convert "$bg/mate/abstract/Elephants_5640x3172.jpg" -resize '4000x3000!' -quality 92 "$work/Elephants-12MP.jpg"
