@@ -8,7 +8,7 @@ namespace velk::img {
 // An import allocates and frees some ten megabytes of screens, planes and
 // tables, each touched whole straight after. On Linux with glibc every
 // such block above 128 KiB is a mapping of its own, returned on free and
-// faulted in again page by page for the next one: some 2,500 page faults
+// faulted in again page by page for the next one: some 2,770 page faults
 // for one 320x240 picture, a tenth of its time on a virtual machine. Here
 // the heap is grown once by 32 MiB, kept, and asked for large pages, so
 // that the blocks are carved from it and reused. Does nothing elsewhere,

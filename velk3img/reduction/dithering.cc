@@ -111,8 +111,10 @@ struct Dithering::Band {
   std::size_t row = 0;  // the index of the row's first element
   std::vector<LinearRgb> here, next;
   RunMemo flat_run, border_run;
-  // What look_ahead found of the element at hand: whether dithering
-  // decides it, and then its want and cell.
+  // What look_ahead found of the element at hand: where it is along the
+  // row and on the screen, whether dithering decides it, and then its
+  // want and cell.
+  std::size_t x = 0, i = 0;
   bool ahead = false;
   LinearRgb want{};
   std::size_t cell = 0;
@@ -154,7 +156,7 @@ void Dithering::run(std::span<const Rows> bands, Strength strength, Indices* out
     // for all the bands at once, not one after another.
     for (std::size_t step = 0; step < w; ++step) {
       for (std::size_t b = 0; b < active; ++b) look_ahead(state[b], step, strength);
-      for (std::size_t b = 0; b < active; ++b) dither_element(state[b], step, strength, out);
+      for (std::size_t b = 0; b < active; ++b) dither_element(state[b], strength, out);
     }
     for (std::size_t b = 0; b < active; ++b) {
       std::swap(state[b].here, state[b].next);
@@ -193,22 +195,19 @@ inline LinearRgb Dithering::want_at(const Band& band, std::size_t x, std::size_t
 // has not looked the cell up yet.
 inline void Dithering::look_ahead(Band& band, std::size_t step, Strength strength) {
   const std::size_t w = screen_width;
-  const std::size_t x = band.right ? step : w - 1 - step;
-  const std::size_t i = band.row + x;
-  const std::uint8_t mark = marks_[i];
+  band.x = band.right ? step : w - 1 - step;
+  band.i = band.row + band.x;
+  const std::uint8_t mark = marks_[band.i];
   band.ahead = (mark & (kFlat | kOnBorder)) == 0;
   if (!band.ahead) return;
-  band.want = want_at(band, x, i, mark, strength);
+  band.want = want_at(band, band.x, band.i, mark, strength);
   band.cell = cell_of(band.want);
   if (nearest_in_[band.cell] == kUnknown) seen_->fetch_cell(band.cell);
 }
 
-// The element `step` along the band's row.
-inline void Dithering::dither_element(Band& band, std::size_t step, Strength strength,
-                                      Indices* out) {
-  const std::size_t w = screen_width;
-  const std::size_t x = band.right ? step : w - 1 - step;
-  const std::size_t i = band.row + x;
+// The element at hand in the band's row, after look_ahead.
+inline void Dithering::dither_element(Band& band, Strength strength, Indices* out) {
+  const std::size_t x = band.x, i = band.i;
   LinearRgb want = band.want;
   std::size_t cell = band.cell;
   if (!band.ahead) {

@@ -123,7 +123,7 @@ class Dithering {
   LinearRgb want_at(const Band& band, std::size_t x, std::size_t i, std::uint8_t mark,
                     Strength strength) const;
   void look_ahead(Band& band, std::size_t step, Strength strength);
-  void dither_element(Band& band, std::size_t step, Strength strength, Indices* out);
+  void dither_element(Band& band, Strength strength, Indices* out);
   std::size_t cell_of(const LinearRgb& want) const;
   std::uint8_t nearest_in(std::size_t cell);
   std::uint8_t darkest_cell_pick(const LinearRgb& at, std::uint8_t k) const;
